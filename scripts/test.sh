@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TOLVANE_BUILD_DIR:-$root/build}
+
+bash "$root/scripts/install-deps.sh"
+TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh"
+cd "$build"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+ctest --output-on-failure -j2 --timeout 300

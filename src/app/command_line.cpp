@@ -1,0 +1,49 @@
+#include "app/command_line.h"
+
+#include "connection/protocol.h"
+
+#include <QHostAddress>
+
+namespace tolvane {
+
+std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error) {
+    ServerAddress address;
+    address.host = protocol::kDefaultHost;
+    address.port = protocol::kDefaultPort;
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString value;
+        if (arguments[i] == QLatin1String("--server")) {
+            if (i + 1 >= arguments.size()) {
+                if (error) *error = QStringLiteral("--server needs HOST[:PORT]");
+                return std::nullopt;
+            }
+            value = arguments[++i];
+        } else if (arguments[i].startsWith(QLatin1String("--server="))) {
+            value = arguments[i].mid(9);
+        } else {
+            continue;
+        }
+        QString host = value;
+        const int colon = value.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            host = value.left(colon);
+            bool ok = false;
+            const uint port = value.mid(colon + 1).toUInt(&ok);
+            if (!ok || port == 0 || port > 65535) {
+                if (error) *error = QStringLiteral("bad port in --server %1").arg(value);
+                return std::nullopt;
+            }
+            address.port = quint16(port);
+        }
+        // The connection is IPv4: the address must be a dotted IPv4 address.
+        QHostAddress parsed;
+        if (!parsed.setAddress(host) || parsed.protocol() != QAbstractSocket::IPv4Protocol) {
+            if (error) *error = QStringLiteral("--server needs an IPv4 address, not %1").arg(host);
+            return std::nullopt;
+        }
+        address.host = host.toStdString();
+    }
+    return address;
+}
+
+}  // namespace tolvane

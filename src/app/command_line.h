@@ -1,0 +1,15 @@
+#pragma once
+// The client's command line: where the alert server is.
+#include "app/monitor_dlg.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace tolvane {
+
+// "--server HOST[:PORT]" (port 9988 when omitted). Returns nothing and sets
+// error when the option is malformed.
+std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error);
+
+}  // namespace tolvane

@@ -1,0 +1,31 @@
+#pragma once
+// The one way the program asks or tells the user something in a box.
+// Texts are always shown as plain text: many come from the server.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tolvane {
+
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+inline const QString kCaptionNotice = QStringLiteral("提示");
+inline const QString kCaptionProgram = QStringLiteral("Tolvane");
+
+BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                         BoxButtons buttons);
+
+// Tests answer boxes through a hook instead of a modal window.
+struct BoxRequest {
+    QWidget* owner;
+    QString text;
+    QString caption;
+    BoxButtons buttons;
+};
+using MessageBoxHook = std::function<BoxAnswer(const BoxRequest&)>;
+void SetMessageBoxHook(MessageBoxHook hook);  // empty hook: real boxes again
+
+}  // namespace tolvane

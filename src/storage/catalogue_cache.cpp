@@ -1,0 +1,28 @@
+#include "storage/catalogue_cache.h"
+
+#include "connection/json_text.h"
+#include "storage/data_folder.h"
+#include "storage/scrambled_file.h"
+
+#include <QFileInfo>
+
+namespace tolvane {
+
+bool StoreCatalogue(const Json::Value& catalogue) {
+    const QString& path = DataFolder().cfgFile;
+    if (path.isEmpty()) return false;
+    return WriteScrambledFile(path, WriteCompactJson(catalogue));
+}
+
+bool CatalogueCacheExists() {
+    const QString& path = DataFolder().cfgFile;
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+std::string ReadCatalogueCache() {
+    const QString& path = DataFolder().cfgFile;
+    if (path.isEmpty()) return {};
+    return ReadScrambledFile(path);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,32 @@
+#pragma once
+// The per-user folder of the program's own files ("qorv" under the user's
+// data folder) and the paths of the files in it. Filled once at start-up.
+#include <QString>
+
+namespace tolvane {
+
+struct DataFolderPaths {
+    QString dataDir;   // ends with "/"
+    QString cfgFile;   // catalogue cache
+    QString poolFile;  // stock pool
+    QString finFile;   // fund journal
+};
+
+inline constexpr const char* kDataFolderName = "qorv";
+inline constexpr const char* kCfgFileName = "cfg";
+inline constexpr const char* kPoolFileName = "pool";
+inline constexpr const char* kFinFileName = "fin";
+
+// The user's application-data folder: $XDG_DATA_HOME (default ~/.local/share)
+// on Linux, the roaming AppData folder on Windows.
+QString UserAppDataDir();
+
+// Builds the paths under appDataDir and creates the "qorv" folder when no file
+// or folder of that name exists. Failures are silent: later writes then fail
+// and reads find nothing.
+const DataFolderPaths& SetupDataFolder(const QString& appDataDir = UserAppDataDir());
+
+// The paths built by SetupDataFolder (empty before it ran).
+const DataFolderPaths& DataFolder();
+
+}  // namespace tolvane

@@ -1,0 +1,45 @@
+#include "storage/day_alerts.h"
+
+#include "storage/scrambled_file.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tolvane {
+
+QString DayFilePath(const std::string& date, const QString& baseDir) {
+    QString path = QLatin1String(kDayFolder) + QLatin1Char('/') + QString::fromStdString(date);
+    if (baseDir.isEmpty()) return path;
+    return baseDir + QLatin1Char('/') + path;
+}
+
+std::string ReadDayLog(const std::string& date, const QString& baseDir) {
+    return ReadScrambledFile(DayFilePath(date, baseDir));
+}
+
+std::vector<std::string_view> CompleteLines(std::string_view log) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = log.find('\n', start);
+        if (end == std::string_view::npos) break;
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+DaySaveResult SaveDayLog(const std::string& startDate, const std::string& today,
+                         const std::string& dayLog, const QString& baseDir) {
+    const QString todayPath = DayFilePath(today, baseDir);
+    if (dayLog.empty()) {
+        if (QFile::exists(todayPath) && !QFile::remove(todayPath)) return DaySaveResult::Failed;
+        return DaySaveResult::Deleted;
+    }
+    if (startDate != today) return DaySaveResult::DateChanged;
+    // A user who started the program outside its folder still keeps the day.
+    QDir(baseDir.isEmpty() ? QStringLiteral(".") : baseDir).mkpath(QLatin1String(kDayFolder));
+    return WriteScrambledFile(todayPath, dayLog) ? DaySaveResult::Written : DaySaveResult::Failed;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+#pragma once
+// Daily alert files: "dat/<YYYYMMDD>" relative to the working directory, in
+// the scrambled container. Content: the day's alert texts, one compact JSON
+// line each, ended by "\n", in order of arrival.
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+inline constexpr const char* kDayFolder = "dat";
+
+// "dat/" + date, under baseDir (the working directory when empty).
+QString DayFilePath(const std::string& date, const QString& baseDir = {});
+
+// The stored day log, or "" when there is none or it can't be read.
+std::string ReadDayLog(const std::string& date, const QString& baseDir = {});
+
+// Each line of the log that is ended by "\n", without its line break, in
+// order. Text after the last "\n" is not a line.
+std::vector<std::string_view> CompleteLines(std::string_view log);
+
+enum class DaySaveResult { Written, Deleted, DateChanged, Failed };
+
+// Closing: an empty log deletes today's file; a log of the start-up day
+// replaces that day's file; after midnight nothing is written, so neither
+// day's file changes. A missing "dat" folder is created.
+DaySaveResult SaveDayLog(const std::string& startDate, const std::string& today,
+                         const std::string& dayLog, const QString& baseDir = {});
+
+}  // namespace tolvane

@@ -1,0 +1,92 @@
+#include "connection/json_text.h"
+#include "storage/catalogue_cache.h"
+#include "storage/data_folder.h"
+#include "storage/day_alerts.h"
+#include "storage/scrambled_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+const std::string kThree =
+    "{\"co\":\"600000\",\"type\":\"stock\"}\n"
+    "{\"co\":\"000001\",\"type\":\"stock\"}\n"
+    "{\"co\":\"300750\",\"type\":\"stock\"}\n";
+
+TEST(DayAlertsTest, LogSurvivesARestartOnTheSameDay) {
+    QTemporaryDir dir;
+    ASSERT_EQ(SaveDayLog("20261215", "20261215", kThree, dir.path()), DaySaveResult::Written);
+    const std::string back = ReadDayLog("20261215", dir.path());
+    EXPECT_EQ(back, kThree);
+    const auto lines = CompleteLines(back);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "{\"co\":\"600000\",\"type\":\"stock\"}");
+    EXPECT_EQ(lines[2], "{\"co\":\"300750\",\"type\":\"stock\"}");
+}
+
+TEST(DayAlertsTest, EmptyLogDeletesTheDaysFileOnly) {
+    QTemporaryDir dir;
+    ASSERT_EQ(SaveDayLog("20261214", "20261214", kThree, dir.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", "20261215", kThree, dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(SaveDayLog("20261215", "20261215", "", dir.path()), DaySaveResult::Deleted);
+    EXPECT_FALSE(QFile::exists(DayFilePath("20261215", dir.path())));
+    EXPECT_EQ(ReadDayLog("20261214", dir.path()), kThree);  // earlier days untouched
+}
+
+TEST(DayAlertsTest, CrossingMidnightWritesNeitherDay) {
+    QTemporaryDir dir;
+    ASSERT_EQ(SaveDayLog("20261215", "20261215", "old\n", dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(SaveDayLog("20261215", "20261216", kThree, dir.path()), DaySaveResult::DateChanged);
+    EXPECT_EQ(ReadDayLog("20261215", dir.path()), "old\n");
+    EXPECT_FALSE(QFile::exists(DayFilePath("20261216", dir.path())));
+}
+
+TEST(DayAlertsTest, MissingDatFolderIsCreated) {
+    QTemporaryDir dir;
+    ASSERT_FALSE(QDir(dir.filePath("dat")).exists());
+    EXPECT_EQ(SaveDayLog("20261215", "20261215", kThree, dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(ReadDayLog("20261215", dir.path()), kThree);
+}
+
+TEST(DayAlertsTest, CompleteLinesTable) {
+    struct Case { std::string log; std::vector<std::string> lines; } cases[] = {
+        {"", {}},
+        {"no line feed", {}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\nb\npartial", {"a", "b"}},
+        {"\n\na\n", {"", "", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        const auto got = CompleteLines(c.log);
+        ASSERT_EQ(got.size(), c.lines.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], c.lines[i]);
+    }
+}
+
+TEST(CatalogueCacheTest, StoresCompactTextAndReadsItBack) {
+    QTemporaryDir base;
+    SetupDataFolder(base.path());
+    EXPECT_FALSE(CatalogueCacheExists());
+    ASSERT_TRUE(StoreCatalogue(Json::Value(Json::arrayValue)));
+    EXPECT_TRUE(CatalogueCacheExists());
+    EXPECT_EQ(ReadCatalogueCache(), "[]\n");
+
+    Json::Value entry;
+    entry["tp"] = "1";
+    entry["name"] = "涨速";
+    entry["idx"] = 7;
+    Json::Value arr(Json::arrayValue);
+    arr.append(entry);
+    ASSERT_TRUE(StoreCatalogue(arr));
+    EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":7,\"name\":\"涨速\",\"tp\":\"1\"}]\n");
+    ASSERT_TRUE(StoreCatalogue(Json::Value()));  // a catalogue message without "arrAlarms"
+    EXPECT_EQ(ReadCatalogueCache(), "null\n");
+}
+
+}  // namespace
+}  // namespace tolvane
