@@ -6,6 +6,7 @@
 #include "connection/connection_state.h"
 #include "connection/connection_worker.h"
 #include "connection/protocol.h"
+#include "connection/send_json.h"
 #include "platform/machine_identity.h"
 #include "platform/message_box.h"
 #include "platform/sound_player.h"
@@ -41,9 +42,9 @@ constexpr int kAlphaMax = 255;
 CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_alarmList(this),
       m_services(std::move(services)),
-      m_server(std::move(server)),
-      m_alarmList(this) {
+      m_server(std::move(server)) {
     g_pMainDlg = this;
     if (!m_services.sound) m_services.sound = std::make_shared<QtSoundPlayer>();
     if (!m_services.opener) m_services.opener = std::make_shared<DesktopUrlOpener>();
@@ -174,7 +175,7 @@ void CmonitorDlg::OnConnect() {
     setStatus(QStringLiteral("正在连接..."));
 
     if (!m_sink) {
-        m_sink = std::make_unique<UiThreadSink>(
+        m_sink = new UiThreadSink(
             this,
             [this](std::uint8_t* payload, std::size_t length) { OnServerMessage(payload, length); },
             [this] { OnConnectionLost(); });
@@ -182,13 +183,13 @@ void CmonitorDlg::OnConnect() {
     WorkerConfig config;
     config.host = m_server.host;
     config.port = m_server.port;
-    config.loginRequest = BuildLoginRequest(m_clientId, m_osDescription);
-    config.sink = m_sink.get();
+    config.login = BuildLoginRequest(m_clientId, m_osDescription);
+    config.sink = m_sink;
     StartConnectionWorker(config);
 }
 
 void CmonitorDlg::OnAlertSettings() {
-    if (GetConnectionState() == 2) {
+    if (ConnectionState::Get() == 2) {
         m_pPercentDlg->show();
         m_pPercentDlg->raise();
         return;
@@ -197,7 +198,7 @@ void CmonitorDlg::OnAlertSettings() {
 }
 
 void CmonitorDlg::OnFilterSettings() {
-    if (GetConnectionState() == 2) {
+    if (ConnectionState::Get() == 2) {
         m_pFilterDlg->show();
         m_pFilterDlg->raise();
         return;
@@ -269,7 +270,7 @@ void CmonitorDlg::OnMenuCommand(int id) {
 }
 
 void CmonitorDlg::OnReconnectTimer() {
-    if (GetConnectionState() == 3) OnConnect();
+    if (ConnectionState::Get() == 3) OnConnect();
 }
 
 void CmonitorDlg::OnDockTimer() {
@@ -323,7 +324,7 @@ void CmonitorDlg::SaveAll() {
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,
     // the pool and the journal.
-    SetConnectionState(0);
+    ConnectionState::Set(0);
     CloseCurrentConnection();
     SaveAll();
     m_services.exitProcess(code);

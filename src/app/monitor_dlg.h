@@ -139,7 +139,9 @@ private:
     HandlerTable m_handlers;
     QTimer m_reconnectTimer;
     QTimer m_dockTimer;
-    std::unique_ptr<UiThreadSink> m_sink;
+    // Workers may outlive this window (they end on their own time), so the
+    // sink is never freed; it drops calls once the window is gone.
+    UiThreadSink* m_sink = nullptr;
 };
 
 // The one main window, reachable from everywhere.

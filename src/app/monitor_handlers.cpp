@@ -48,7 +48,7 @@ void CmonitorDlg::OnLoginReply(const Json::Value& msg) {
 
     if (r.accepted()) {
         m_updateNotice = UpdateNotice{r.latestVer, r.updateMsg, r.dl};
-        SetConnectionState(2);
+        ConnectionState::Set(2);
         setStatus(QStringLiteral("已连接"));
         setStatus(r.trading == "1" ? QStringLiteral("正在监控...") : QStringLiteral("非交易时间!"));
 
@@ -81,7 +81,7 @@ void CmonitorDlg::OnLoginReply(const Json::Value& msg) {
     }
 
     if (r.refused()) {
-        SetConnectionState(0);
+        ConnectionState::Set(0);
         CloseCurrentConnection();
         setConnectEnabled(true);
         setStatus(QStringLiteral("登录失败"));
@@ -95,7 +95,7 @@ void CmonitorDlg::OnLoginReply(const Json::Value& msg) {
 }
 
 void CmonitorDlg::OnBye(const Json::Value&) {
-    SetConnectionState(0);
+    ConnectionState::Set(0);
     CloseCurrentConnection();
     setConnectEnabled(true);
     setStatus(QStringLiteral("连接已断开"));

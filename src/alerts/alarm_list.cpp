@@ -1,0 +1,136 @@
+#include "alerts/alarm_list.h"
+
+#include "alerts/alarm_list_painter.h"
+#include "alerts/list_scroll.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace tolvane {
+
+CAlarmList::CAlarmList(QWidget* parent) : QWidget(parent), m_scrollBar(new ListScrollBar(this)) {
+    // Every paint covers the whole area from one composed picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    connect(m_scrollBar, &ListScrollBar::scrollRequest, this, &CAlarmList::ApplyScrollCode);
+    // Moves that bypass the request codes (the bar's "Scroll here") repaint too.
+    connect(m_scrollBar, &QAbstractSlider::valueChanged, this, [this] { update(); });
+    PlaceScrollBar();
+    SetRange(0, 0);
+}
+
+CAlarmList::~CAlarmList() = default;
+
+void CAlarmList::AddAlarm(const char* text) {
+    if (text == nullptr) return;
+    Append(text);
+}
+
+void CAlarmList::AddAlarm(const std::string& text) { Append(text); }
+
+void CAlarmList::Append(std::string_view text) {
+    m_rows.Append(text);
+    const int height = m_rows.ContentHeight();
+    SetRange(height - 1, height - 1);  // the bar clamps: the view jumps to the end
+    update();
+}
+
+void CAlarmList::ClearAll() {
+    m_rows.Clear();
+    SetRange(0, 0);
+    update();
+}
+
+int CAlarmList::rowCount() const { return m_rows.Count(); }
+
+const std::string& CAlarmList::rowText(int row) const { return m_rows.Text(row); }
+
+int CAlarmList::selectedRow() const { return m_rows.Selected(); }
+
+void CAlarmList::setSelectedRow(int row) {
+    m_rows.SetSelected(row);
+    update();
+}
+
+int CAlarmList::contentHeight() const { return m_rows.ContentHeight(); }
+
+void CAlarmList::ApplyScrollCode(int code) {
+    if (tolvane::ApplyScrollCode(*m_scrollBar, code)) update();
+}
+
+int CAlarmList::scrollPos() const { return m_scrollBar->value(); }
+
+QRect CAlarmList::clientRect() const {
+    return QRect(0, 0, std::max(width() - m_scrollBar->width(), 0), height());
+}
+
+void CAlarmList::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect client = clientRect();
+    PaintAlarmList(painter, m_rows, scrollPos(), client.width(), client.height());
+}
+
+void CAlarmList::resizeEvent(QResizeEvent* event) {
+    PlaceScrollBar();
+    // The page is always the height of the painted area.
+    const ScrollInfo info = ReadScrollInfo(*m_scrollBar);
+    SetScrollInfo(*m_scrollBar, info.min, info.max, clientRect().height(), info.pos);
+    QWidget::resizeEvent(event);
+}
+
+void CAlarmList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int row = HitTest(event->position().toPoint());
+        if (row >= 0) setSelectedRow(row);
+    }
+    // Accepted: clicks on the list are the list's, not the main window's.
+    event->accept();
+}
+
+void CAlarmList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        const int row = HitTest(event->position().toPoint());
+        if (row >= 0) {
+            setSelectedRow(row);
+            emit rowContextMenu(row, event->globalPosition().toPoint());
+        }
+    }
+    event->accept();
+}
+
+void CAlarmList::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int row = HitTest(event->position().toPoint());
+        if (row >= 0) {
+            setSelectedRow(row);
+            emit rowDoubleClicked(row);
+        }
+    }
+    event->accept();
+}
+
+void CAlarmList::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu belongs to the right-button release above; keep the platform's
+    // context-menu event from reaching the main window.
+    event->accept();
+}
+
+int CAlarmList::HitTest(const QPoint& clientPos) const {
+    if (!clientRect().contains(clientPos)) return -1;
+    return HitTestRow(clientPos.y(), scrollPos(), kAlarmRowHeight, m_rows.Count());
+}
+
+void CAlarmList::SetRange(int max, int pos) {
+    SetScrollInfo(*m_scrollBar, 0, max, clientRect().height(), pos);
+}
+
+void CAlarmList::PlaceScrollBar() {
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_scrollBar->setGeometry(std::max(width() - barWidth, 0), 0, barWidth, height());
+}
+
+}  // namespace tolvane

@@ -1,0 +1,134 @@
+#include "connection/connection_worker.h"
+
+#include "connection/connection_state.h"
+#include "connection/message_frame.h"
+#include "connection/protocol.h"
+#include "connection/send_json.h"
+#include "connection/socket_io.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace tolvane {
+
+void ConnectionWorker(const WorkerConfig& config) {
+    // Failures before the connect leave the state alone and send no notice.
+    if (!StartSocketLayer()) return;
+    const NativeSocket socket = OpenTcpSocket();
+    if (socket == kInvalidSocket) return;
+    const current_socket::Ticket ticket = current_socket::Adopt(socket);
+    SetClientSocketOptions(socket, protocol::kReceiveTimeoutMs);
+
+    if (!ConnectIpv4(socket, config.host, config.port)) {
+        ConnectionState::Set(ConnectionState::kConnectFailed);
+    } else if (current_socket::IsCurrent(ticket)) {
+        // Not current any more means the connection was closed while the
+        // connect was still under way: a shutdown then has nothing to wake,
+        // so the worker must not go on to read.
+        current_socket::SendJsonAs(ticket, config.login);
+        FrameDecoder decoder;
+        const FrameDecoder::Deliver deliver = [&config](std::uint8_t* payload,
+                                                        std::size_t length) {
+            if (config.sink) config.sink->Deliver(payload, length);
+        };
+        for (;;) {
+            std::size_t room = 0;
+            std::uint8_t* into = decoder.PrepareRead(room);
+            if (into == nullptr) break;
+            const long got = ReceiveSome(socket, into, room);
+            if (got <= 0) break;  // closed by the server, error, time-out or shutdown
+            if (!decoder.Commit(static_cast<std::size_t>(got), deliver)) break;
+        }
+    }
+
+    current_socket::Retire(ticket);
+    CloseSocket(socket);
+    if (ConnectionState::MarkLostIfActive() && config.sink) config.sink->ConnectionLost();
+}
+
+void StartConnectionWorker(const WorkerConfig& config) {
+    std::thread([config] { ConnectionWorker(config); }).detach();
+}
+
+struct UiThreadSink::Gate {
+    std::mutex mutex;
+    bool open = true;  // false once the target is destroyed or the application quits
+};
+
+namespace {
+
+// Signals the waiting worker when the last copy of a posted call goes away:
+// after it has run, or when Qt drops it unrun (target deleted, application
+// torn down), so the worker can never wait forever.
+struct CallDone {
+    std::promise<void> promise;
+    ~CallDone() { promise.set_value(); }
+};
+
+}  // namespace
+
+UiThreadSink::UiThreadSink(QObject* target, PayloadHandler onPayload, LostHandler onLost)
+    : target_(target),
+      gate_(std::make_shared<Gate>()),
+      onPayload_(std::move(onPayload)),
+      onLost_(std::move(onLost)) {
+    std::weak_ptr<Gate> weak = gate_;
+    auto close = [weak] {
+        if (auto gate = weak.lock()) {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            gate->open = false;
+        }
+    };
+    if (target_ == nullptr) {
+        gate_->open = false;
+        return;
+    }
+    QObject::connect(target_, &QObject::destroyed, close);
+    if (auto* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, target_, close,
+                         Qt::DirectConnection);
+}
+
+UiThreadSink::~UiThreadSink() = default;
+
+void UiThreadSink::Deliver(std::uint8_t* payload, std::size_t length) {
+    if (!onPayload_) return;
+    RunOnTarget([this, payload, length] { onPayload_(payload, length); });
+}
+
+void UiThreadSink::ConnectionLost() {
+    if (!onLost_) return;
+    RunOnTarget([this] { onLost_(); });
+}
+
+void UiThreadSink::RunOnTarget(std::function<void()> job) {
+    // Like a blocking queued call, except that the target is checked and the
+    // call posted under the gate's lock, so a target being destroyed on its
+    // own thread is never posted to. The lock is never held while waiting or
+    // running the job: the target's destruction takes it on the target's thread.
+    auto done = std::make_shared<CallDone>();
+    std::future<void> finished = done->promise.get_future();
+    bool direct = false;
+    {
+        std::lock_guard<std::mutex> lock(gate_->mutex);
+        if (!gate_->open || QCoreApplication::instance() == nullptr ||
+            QCoreApplication::closingDown())
+            return;
+        // A hand-over to our own thread would wait for ourselves forever.
+        direct = QThread::currentThread() == target_->thread();
+        if (!direct)
+            QMetaObject::invokeMethod(
+                target_, [job, done] { job(); }, Qt::QueuedConnection);
+    }
+    done.reset();
+    if (direct)
+        job();
+    else
+        finished.wait();
+}
+
+}  // namespace tolvane

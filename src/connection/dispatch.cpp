@@ -1,0 +1,26 @@
+#include "connection/dispatch.h"
+
+#include "connection/json_text.h"
+#include "connection/wire_mask.h"
+#include "platform/text_codec.h"
+
+#include <string_view>
+
+namespace tolvane {
+
+bool DispatchPayload(const HandlerTable& handlers, std::uint8_t* payload, std::size_t length) {
+    if (payload == nullptr && length != 0) return false;
+    WireMask(payload, length);
+    // The whole text is converted, whatever its length: a long catalogue must
+    // not be lost to a fixed conversion buffer.
+    const std::string text =
+        Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(payload), length));
+    Json::Value message;
+    if (!ParseJson(text, message) || !message.isObject()) return false;
+    const auto entry = handlers.find(MemberText(message, "type"));
+    if (entry == handlers.end() || !entry->second) return false;
+    entry->second(message);
+    return true;
+}
+
+}  // namespace tolvane

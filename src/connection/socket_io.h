@@ -1,0 +1,46 @@
+#pragma once
+// A thin layer over blocking BSD sockets (Winsock on Windows) for the client's
+// one TCP connection.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tolvane {
+
+#ifdef _WIN32
+using NativeSocket = std::uintptr_t;  // SOCKET
+inline constexpr NativeSocket kInvalidSocket = ~NativeSocket(0);
+#else
+using NativeSocket = int;
+inline constexpr NativeSocket kInvalidSocket = -1;
+#endif
+
+// Starts the socket layer (Winsock 2.2) once per process; always true elsewhere.
+bool StartSocketLayer();
+
+// An IPv4 TCP stream socket, or kInvalidSocket.
+NativeSocket OpenTcpSocket();
+
+// The client connection's options: receive time-out, TCP_NODELAY, and linger
+// on with 0 s so that closing resets the connection at once. False when one
+// of them could not be set (the connection works without them).
+bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs);
+
+// Blocking connect to an IPv4 address in dotted text. False when the text is
+// not an IPv4 address or the connect fails.
+bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port);
+
+// One send call. Returns the bytes accepted, or -1 on error. Never raises
+// SIGPIPE: a peer that went away shows up as a failed send.
+long SendOnce(NativeSocket socket, const void* data, std::size_t length);
+
+// One receive call: bytes read, 0 when the peer closed, -1 on error or
+// time-out. An interrupted call is retried.
+long ReceiveSome(NativeSocket socket, void* buffer, std::size_t capacity);
+
+// Ends both directions; wakes a thread blocked in ReceiveSome on this socket.
+void ShutdownSocket(NativeSocket socket);
+
+void CloseSocket(NativeSocket socket);
+
+}  // namespace tolvane

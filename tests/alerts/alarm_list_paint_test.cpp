@@ -1,0 +1,284 @@
+// Pixels of the painted alert list (offscreen platform).
+#include "alarm_list_fixture.h"
+#include "alerts/alarm_list_painter.h"
+
+#include <QColor>
+#include <QFontMetrics>
+
+#include <ostream>
+
+#include "alerts/list_font.h"
+
+// Readable failures for corner comparisons.
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+
+namespace tolvane {
+namespace {
+
+using testing_alerts::AlarmListFixture;
+using testing_alerts::kClientHeight;
+using testing_alerts::kClientWidth;
+
+using AlarmListPaint = AlarmListFixture;
+
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(12, 12, 12);
+const QColor kYellow(255, 255, 0);
+
+QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+::testing::AssertionResult HasColour(const QImage& image, int x, int y, const QColor& want) {
+    const QColor got = At(image, x, y);
+    if (got == want) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is (" << got.red() << ", " << got.green() << ", "
+           << got.blue() << "), want (" << want.red() << ", " << want.green() << ", "
+           << want.blue() << ")";
+}
+
+struct TextInk {
+    int red = 0;     // pixels that are clearly the first category's red
+    int yellow = 0;  // pixels that are clearly the other category's yellow
+};
+
+TextInk InkIn(const QImage& image, const QRect& area) {
+    TextInk ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = At(image, x, y);
+            if (c.red() >= 200 && c.blue() <= 60) {
+                if (c.green() <= 60) ++ink.red;
+                if (c.green() >= 200) ++ink.yellow;
+            }
+        }
+    }
+    return ink;
+}
+
+TEST(CandleX, TruncatesTowardZero) {
+    const std::pair<float, int> cases[] = {
+        {0.0f, 370},   {1.0f, 375},    {1.01f, 375},   {12.0f, 430},   {10.0f, 420},
+        {-10.0f, 320}, {-74.1f, 0},    {-74.3f, -1},   {0.19f, 370},   {-0.19f, 369},
+        {1e30f, 1000000}, {-1e30f, -1000000},
+    };
+    for (const auto& [value, x] : cases) EXPECT_EQ(CandleX(value), x) << value;
+}
+
+TEST_F(AlarmListPaint, EmptyListIsAllBlack) {
+    const QImage image = Grab();
+    ASSERT_EQ(image.size(), QSize(kClientWidth, kClientHeight));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ASSERT_TRUE(HasColour(image, x, y, kBlack));
+    }
+}
+
+TEST_F(AlarmListPaint, RowsKeepTheirShadeWhileScrolling) {
+    AddRows(10);
+    for (int pos : {0, 20, 47, 100, 163, 280}) {
+        ScrollTo(pos);
+        const QImage image = Grab();
+        for (int y = 0; y < kClientHeight; ++y) {
+            const int content = y + pos;
+            const bool separator = content % 48 == 47;
+            const bool odd = (content / 48) % 2 == 1;
+            ASSERT_TRUE(HasColour(image, 10, y, (!separator && odd) ? kGrey : kBlack))
+                << "pos " << pos << " y " << y;
+        }
+    }
+}
+
+TEST_F(AlarmListPaint, TextColourFollowsTheCategory) {
+    const std::pair<const char*, bool> rows[] = {
+        {R"({"ct":"1","co":"888888"})", true},
+        {R"({"ct":"01","co":"888888"})", false},
+        {R"({"co":"888888"})", false},
+        {R"({"ct":1,"co":"888888"})", true},
+    };
+    for (const auto& [row, red] : rows) list.AddAlarm(row);
+    const QImage image = Grab();
+    for (int r = 0; r < 4; ++r) {
+        // The "co" cell: x from 90, top 4 pixels into the row.
+        const TextInk ink = InkIn(image, QRect(90, 48 * r + 4, 80, 20));
+        if (rows[r].second) {
+            EXPECT_GT(ink.red, 0) << "row " << r;
+            EXPECT_EQ(ink.yellow, 0) << "row " << r;
+        } else {
+            EXPECT_GT(ink.yellow, 0) << "row " << r;
+            EXPECT_EQ(ink.red, 0) << "row " << r;
+        }
+    }
+}
+
+TEST_F(AlarmListPaint, TextsStandInTheirColumns) {
+    list.AddAlarm(R"({"ti":"0931","co":"600000","na":"AB","no":1234,"ra":"1.5","in":"x",)"
+                  R"("tp":"T"})");
+    const QImage image = Grab();
+    // Each cell has ink to the right of its x and below its top; the gaps
+    // before the first column and between the rows of cells stay empty.
+    const QRect cells[] = {QRect(5, 15, 60, 16),  QRect(90, 4, 60, 16),  QRect(90, 26, 20, 16),
+                           QRect(175, 15, 50, 16), QRect(235, 4, 40, 16), QRect(235, 26, 10, 16),
+                           QRect(320, 4, 15, 16)};
+    for (const QRect& cell : cells) EXPECT_GT(InkIn(image, cell).yellow, 0) << cell.x();
+    EXPECT_EQ(InkIn(image, QRect(0, 0, 5, 47)).yellow, 0);
+    EXPECT_EQ(InkIn(image, QRect(90, 0, 100, 4)).yellow, 0);
+}
+
+// Top-left corner of the ink in area (-1, -1 when there is none).
+QPoint InkCorner(const QImage& image, const QRect& area) {
+    int left = -1;
+    int top = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (At(image, x, y) == kBlack) continue;
+            if (top < 0) top = y;
+            if (left < 0 || x < left) left = x;
+        }
+    }
+    return QPoint(left, top);
+}
+
+TEST_F(AlarmListPaint, TextCellsHaveTheirTopLeftCornerAtTheirPlace) {
+    list.AddAlarm(R"({"ti":"H","co":"H","na":"H","no":0,"ra":"H","in":"H","tp":"H"})");
+    const QImage image = Grab();
+    const QFontMetrics metrics(PaintedListFont());
+    struct Cell {
+        int x;
+        int dy;
+        const char* text;
+    };
+    const Cell cells[] = {{5, 15, "H"},   {90, 4, "H"},   {90, 26, "H"}, {175, 15, "0.00"},
+                          {235, 4, "H%"}, {235, 26, "H"}, {320, 4, "H"}};
+    for (const Cell& c : cells) {
+        const QRect ink = metrics.tightBoundingRect(QString::fromLatin1(c.text));
+        const QPoint expected(c.x + ink.left(), c.dy + metrics.ascent() + ink.top());
+        // From just above the cell to its foot: clear of the cell above or below.
+        const QRect area(c.x - 4, c.dy - 2, metrics.horizontalAdvance(c.text) + 8,
+                         metrics.height());
+        EXPECT_EQ(InkCorner(image, area), expected) << c.x << ", " << c.dy;
+    }
+}
+
+TEST_F(AlarmListPaint, TextBackgroundIsOpaque) {
+    // "tp" is drawn after "ra": its cell hides the part of a long "ra" under it.
+    const std::string longChange = std::string(30, 'W');
+    list.AddAlarm(R"({"ra":")" + longChange + R"("})");
+    list.AddAlarm(R"({"ra":")" + longChange + R"(","tp":"...."})");
+    const QImage image = Grab();
+    const int dotsWidth = QFontMetrics(PaintedListFont()).horizontalAdvance("....");
+    ASSERT_GT(dotsWidth, 4);
+    // Upper part of the cell: the dots have no ink there.
+    const int height = QFontMetrics(PaintedListFont()).ascent() / 2;
+    const TextInk without = InkIn(image, QRect(320, 4, dotsWidth - 1, height));
+    const TextInk with = InkIn(image, QRect(320, 48 + 4, dotsWidth - 1, height));
+    EXPECT_GT(without.yellow, 0);
+    EXPECT_EQ(with.yellow, 0);
+}
+
+TEST_F(AlarmListPaint, TextNeverCoversTheRowSeparator) {
+    // Descenders of the lower texts reach below the band with tall fonts.
+    const char* row = R"({"ti":"gjpqy","na":"gjpqy","in":"gjpqy","no":"-99999","tp":"gjpqy"})";
+    list.AddAlarm(row);
+    list.AddAlarm(row);
+    const QImage image = Grab();
+    for (int x = 0; x < kClientWidth; ++x) {
+        ASSERT_TRUE(HasColour(image, x, 47, kBlack)) << x;
+        ASSERT_TRUE(HasColour(image, x, 95, kBlack)) << x;
+    }
+    // Nothing of the last row below its band either.
+    EXPECT_EQ(InkCorner(image, QRect(0, 96, kClientWidth, kClientHeight - 96)), QPoint(-1, -1));
+}
+
+TEST_F(AlarmListPaint, EqualPixelsCountAsRising) {
+    list.AddAlarm(R"({"op":1.01,"cl":1.00,"av":1.0})");  // both at x = 375
+    const QImage image = Grab();
+    for (int y = 31; y <= 41; ++y) EXPECT_TRUE(HasColour(image, 375, y, kYellow)) << y;
+    EXPECT_TRUE(HasColour(image, 375, 30, kBlack));
+    EXPECT_TRUE(HasColour(image, 375, 42, kBlack));
+    EXPECT_TRUE(HasColour(image, 374, 35, kBlack));  // no body
+    EXPECT_TRUE(HasColour(image, 376, 35, kBlack));
+    // The reference lines, 29 to 43.
+    for (int y : {29, 36, 43}) {
+        EXPECT_TRUE(HasColour(image, 370, y, QColor(100, 100, 100))) << y;
+        EXPECT_TRUE(HasColour(image, 420, y, QColor(100, 0, 0))) << y;
+        EXPECT_TRUE(HasColour(image, 320, y, QColor(0, 100, 100))) << y;
+    }
+    for (int x : {320, 370, 420}) {
+        EXPECT_TRUE(HasColour(image, x, 28, kBlack)) << x;
+        EXPECT_TRUE(HasColour(image, x, 44, kBlack)) << x;
+        EXPECT_TRUE(HasColour(image, x + 1, 36, kBlack)) << x;
+    }
+}
+
+TEST_F(AlarmListPaint, RisingBodyBeyondThePlusTenLine) {
+    list.AddAlarm("{}");
+    list.AddAlarm(R"({"op":0,"cl":12,"hi":12,"lo":0,"av":0})");  // odd row: grey
+    const QImage image = Grab();
+    const QColor body(255, 84, 84);
+    const int y0 = 48;
+    EXPECT_TRUE(HasColour(image, 429, y0 + 35, body));
+    EXPECT_TRUE(HasColour(image, 430, y0 + 35, kGrey));
+    EXPECT_TRUE(HasColour(image, 420, y0 + 35, body));  // covers the +10 line
+    EXPECT_TRUE(HasColour(image, 420, y0 + 30, QColor(100, 0, 0)));
+    EXPECT_TRUE(HasColour(image, 400, y0 + 31, body));
+    EXPECT_TRUE(HasColour(image, 400, y0 + 41, body));
+    EXPECT_TRUE(HasColour(image, 400, y0 + 42, kGrey));
+    EXPECT_TRUE(HasColour(image, 371, y0 + 35, body));
+    EXPECT_TRUE(HasColour(image, 370, y0 + 35, kYellow));  // marker over body and zero line
+    EXPECT_TRUE(HasColour(image, 429, y0 + 36, body));     // wick
+    EXPECT_TRUE(HasColour(image, 430, y0 + 36, kGrey));
+}
+
+TEST_F(AlarmListPaint, FallingCandle) {
+    list.AddAlarm(R"({"op":"2","cl":"-2","hi":"3","lo":"-3","av":"0.4"})");
+    const QImage image = Grab();
+    const QColor body(84, 255, 255);
+    EXPECT_TRUE(HasColour(image, 360, 35, body));
+    EXPECT_TRUE(HasColour(image, 379, 35, body));
+    EXPECT_TRUE(HasColour(image, 380, 35, kBlack));
+    EXPECT_TRUE(HasColour(image, 359, 35, kBlack));
+    EXPECT_TRUE(HasColour(image, 355, 36, body));  // wick from 355 to 384
+    EXPECT_TRUE(HasColour(image, 384, 36, body));
+    EXPECT_TRUE(HasColour(image, 385, 36, kBlack));
+    EXPECT_TRUE(HasColour(image, 355, 35, kBlack));
+    EXPECT_TRUE(HasColour(image, 372, 35, QColor(255, 0, 255)));  // marker at x(0.4)
+}
+
+TEST_F(AlarmListPaint, UnreadableRowDrawsOnlyTheMarkerOverTheZeroLine) {
+    list.AddAlarm("not json at all");
+    const QImage image = Grab();
+    EXPECT_TRUE(HasColour(image, 370, 31, kYellow));
+    EXPECT_TRUE(HasColour(image, 370, 41, kYellow));
+    EXPECT_TRUE(HasColour(image, 370, 29, QColor(100, 100, 100)));
+    EXPECT_TRUE(HasColour(image, 371, 36, kBlack));
+    EXPECT_TRUE(HasColour(image, 369, 36, kBlack));
+}
+
+TEST_F(AlarmListPaint, SelectionLineAtTheBottomOfTheRow) {
+    AddRows(10);
+    list.setSelectedRow(1);
+    for (int pos : {0, 20}) {
+        ScrollTo(pos);
+        const QImage image = Grab();
+        const int line = 95 - pos;
+        for (int x : {0, 10, 250, kClientWidth - 1}) {
+            EXPECT_TRUE(HasColour(image, x, line, kYellow)) << "pos " << pos << " x " << x;
+            EXPECT_TRUE(HasColour(image, x, line - 1, kGrey)) << "pos " << pos << " x " << x;
+        }
+        EXPECT_TRUE(HasColour(image, 10, 47 - pos, kBlack)) << pos;  // row 0 not selected
+        EXPECT_TRUE(HasColour(image, 10, 143 - pos, kBlack)) << pos;
+    }
+}
+
+TEST_F(AlarmListPaint, NewAlertWhileScrolledUpIsPaintedAtTheBottom) {
+    AddRows(10, R"({"co":"888888"})");
+    ScrollTo(0);
+    list.AddAlarm(R"({"co":"888888","ct":"1"})");
+    const QImage image = Grab();
+    // 11 rows, the view at 328: the newest row's band starts at 480 - 328.
+    const int top = 480 - list.scrollPos();
+    EXPECT_GT(InkIn(image, QRect(90, top + 4, 80, 20)).red, 0);
+    EXPECT_EQ(InkIn(image, QRect(90, 0, 80, top)).red, 0);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,262 @@
+// The main window against a scripted peer: connect, login, bye, loss,
+// refused login, update offers, catalogue and alerts.
+#include "monitor_fixture.h"
+
+#include "app/popup_windows.h"
+#include "connection/json_text.h"
+#include "connection/message_frame.h"
+#include "storage/catalogue_cache.h"
+#include "storage/day_alerts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tolvane::test {
+namespace {
+
+Json::Value Stock(const char* code, const char* ct) {
+    Json::Value v(Json::objectValue);
+    v["type"] = "stock";
+    v["co"] = code;
+    v["na"] = "浦发银行";
+    v["ct"] = ct;
+    v["ra"] = "1.23";
+    return v;
+}
+
+TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
+    Start();
+    EXPECT_EQ(Status(), "正在连接...");
+    EXPECT_FALSE(ConnectEnabled());
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    const Json::Value& login = peer.received()[0];
+    EXPECT_EQ(MemberText(login, "ver"), "217");
+    EXPECT_EQ(MemberText(login, "id").size(), 8u);
+    EXPECT_EQ(login["id"].asString(), dlg->m_clientId);
+
+    LogIn(AcceptedLogin("1"));
+    EXPECT_EQ(Status(), "正在监控...");
+    EXPECT_FALSE(ConnectEnabled());
+    EXPECT_EQ(dlg->m_strHelpUrl, "http://127.0.0.1/help");
+    EXPECT_STREQ(dlg->m_szNotifys, "<1><2>");
+    EXPECT_EQ(dlg->m_pFilterDlg->market(), "15");
+    EXPECT_EQ(dlg->m_pFilterDlg->notifyCnt(), "3");
+    // No cached catalogue yet: it is asked for.
+    EXPECT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarms") == 1; }));
+}
+
+TEST_F(MonitorTest, OutsideTradingHoursTheStatusSaysSo) {
+    Start();
+    Json::Value reply = AcceptedLogin("0");
+    LogIn(reply);
+    EXPECT_EQ(Status(), "非交易时间!");
+}
+
+TEST_F(MonitorTest, ConnectClicksWithinASecondStartOneAttempt) {
+    Start();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 1; }));
+    dlg->OnConnect();
+    dlg->OnConnect();
+    TestPeer::WaitFor([] { return false; }, 300);
+    EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST_F(MonitorTest, LostConnectionReconnectsByItself) {
+    Start();
+    LogIn();
+    peer.closeClient();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
+    EXPECT_TRUE(ConnectEnabled());
+    EXPECT_EQ(ConnectionState::Get(), 3);
+    g_tLastConnect = 0;
+    dlg->OnReconnectTimer();  // the 5-second timer's tick
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 2; }));
+    LogIn();
+    EXPECT_EQ(Status(), "正在监控...");
+}
+
+TEST_F(MonitorTest, UnreachableServerReportsNetworkTrouble) {
+    Start(false);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
+    EXPECT_TRUE(ConnectEnabled());
+    EXPECT_EQ(ConnectionState::Get(), 3);
+}
+
+TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
+    Start();
+    LogIn();
+    Json::Value bye(Json::objectValue);
+    bye["type"] = "bye";
+    peer.send(bye);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "连接已断开"; }));
+    EXPECT_TRUE(ConnectEnabled());
+    EXPECT_EQ(ConnectionState::Get(), 0);
+    g_tLastConnect = 0;
+    dlg->OnReconnectTimer();
+    TestPeer::WaitFor([] { return false; }, 300);
+    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_EQ(Status(), "连接已断开");
+}
+
+TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
+    Start();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    Json::Value refused(Json::objectValue);
+    refused["type"] = "login";
+    refused["success"] = "-1";
+    refused["errMsg"] = "<b>账号已停用</b>";
+    refused["dl"] = "file:///etc/passwd";
+    answers = {BoxAnswer::Yes};
+    peer.send(refused);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return !exits.empty(); }));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(Status(), "登录失败");
+    EXPECT_TRUE(ConnectEnabled());
+    EXPECT_FALSE(dlg->isVisible());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "<b>账号已停用</b>");  // shown as it came, as plain text
+    EXPECT_EQ(boxes.back().caption, "Tolvane");
+    // A local file address is never opened.
+    EXPECT_EQ(opener->Requested(), QStringList{"file:///etc/passwd"});
+    EXPECT_TRUE(opener->Opened().isEmpty());
+}
+
+TEST_F(MonitorTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
+    Start();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    Json::Value odd(Json::objectValue);
+    odd["type"] = "login";
+    odd["success"] = "0";
+    odd["url"] = "https://help.example/";
+    peer.send(odd);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_strHelpUrl == "https://help.example/"; }));
+    EXPECT_EQ(ConnectionState::Get(), 0);
+    EXPECT_EQ(Status(), "正在连接...");
+}
+
+TEST_F(MonitorTest, UpdateOfferedOncePerRun) {
+    Start();
+    Json::Value reply = AcceptedLogin();
+    reply["latestVer"] = "218";
+    reply["updateMsg"] = "发现新版本";
+    reply["dl"] = "https://example.org/new";
+    answers = {BoxAnswer::No};
+    LogIn(reply);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "发现新版本");
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(Status(), "正在监控...");
+
+    // A reconnect in the same run with a newer version asks nothing.
+    peer.closeClient();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return ConnectEnabled(); }));
+    g_tLastConnect = 0;
+    dlg->OnReconnectTimer();
+    reply["latestVer"] = "219";
+    LogIn(reply);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
+    Start();
+    Json::Value reply = AcceptedLogin();
+    reply["latestVer"] = "3";
+    reply["forceUpdt"] = "1";
+    answers = {BoxAnswer::No};
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    peer.send(reply);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return !exits.empty(); }));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(opener->Requested().isEmpty());
+}
+
+TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
+    Start();
+    ASSERT_TRUE(StoreCatalogue(Json::Value(Json::arrayValue)));
+    LogIn();
+    TestPeer::WaitFor([] { return false; }, 200);
+    EXPECT_EQ(peer.countRequests("alarms"), 0);
+    EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
+
+    peer.closeClient();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return ConnectEnabled(); }));
+    g_tLastConnect = 0;
+    dlg->OnReconnectTimer();
+    Json::Value reply = AcceptedLogin();
+    reply["updateNs"] = "1";
+    LogIn(reply);
+    EXPECT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarms") == 1; }));
+}
+
+TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
+    Start();
+    LogIn();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarms") == 1; }));
+    Json::Value catalogue(Json::objectValue);
+    catalogue["type"] = "alarms";
+    Json::Value entry(Json::objectValue);
+    entry["tp"] = "0";
+    entry["name"] = "涨速";
+    entry["idx"] = 1;
+    catalogue["arrAlarms"].append(entry);
+    peer.send(catalogue, true);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarmsAck") == 1; }));
+    EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n");
+    EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
+}
+
+TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
+    Start();
+    LogIn();
+    peer.send(Stock("600000", "1"));
+    peer.send(Stock("000001", "2"));
+    Json::Value noCt = Stock("300750", "");
+    noCt.removeMember("ct");
+    peer.send(noCt, true);
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_alarmList.rowCount() == 3; }));
+    EXPECT_EQ(sound->Played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
+    EXPECT_NE(dlg->m_alarmList.rowText(0).find("\"co\":\"600000\""), std::string::npos);
+    EXPECT_NE(dlg->m_alarmList.rowText(2).find("\"co\":\"300750\""), std::string::npos);
+    EXPECT_EQ(CompleteLines(dlg->m_strDayLog).size(), 3u);
+
+    // Muted: the row still arrives, silently.
+    dlg->checkBox(1019)->click();
+    peer.send(Stock("600519", "1"));
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_alarmList.rowCount() == 4; }));
+    EXPECT_EQ(sound->Played().size(), 3);
+    EXPECT_EQ(CompleteLines(dlg->m_strDayLog).size(), 4u);
+}
+
+TEST_F(MonitorTest, UnknownAndBrokenMessagesAreIgnored) {
+    Start();
+    LogIn();
+    Json::Value unknown(Json::objectValue);
+    unknown["type"] = "weather";
+    peer.send(unknown);
+    std::string frame;
+    const std::string garbage = "this is not json";
+    ASSERT_TRUE(EncodeServerFrame(garbage, false, frame));
+    peer.sendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
+    peer.send(Stock("600000", "1"));
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_alarmList.rowCount() == 1; }));
+    EXPECT_EQ(ConnectionState::Get(), 2);
+    EXPECT_EQ(Status(), "正在监控...");
+}
+
+TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
+    const std::string log =
+        "{\"co\":\"600000\",\"type\":\"stock\"}\n{\"co\":\"000001\",\"type\":\"stock\"}\n"
+        "{\"co\":\"300750\",\"type\":\"stock\"}\n{\"co\":\"partial\"";
+    ASSERT_EQ(SaveDayLog("20261215", "20261215", log, home.path()), DaySaveResult::Written);
+    Start(false);
+    ASSERT_EQ(dlg->m_alarmList.rowCount(), 3);
+    EXPECT_EQ(dlg->m_alarmList.rowText(0), "{\"co\":\"600000\",\"type\":\"stock\"}");
+    EXPECT_EQ(dlg->m_alarmList.rowText(2), "{\"co\":\"300750\",\"type\":\"stock\"}");
+    EXPECT_EQ(dlg->m_strDayLog, log);  // the unfinished line is kept for the next save
+    EXPECT_TRUE(sound->Played().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvane::test

@@ -1,0 +1,93 @@
+#pragma once
+// A main window wired to a scripted peer, recording sounds, addresses opened,
+// message boxes and process exits instead of making them.
+#include "app/monitor_dlg.h"
+#include "connection/connection_state.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/sound_player.h"
+#include "platform/url_opener.h"
+#include "test_peer.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace tolvane::test {
+
+class MonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home.filePath("system"));
+        SetTodayOverride(std::string("20261215"));
+        ConnectionState::Set(0);
+        g_tLastConnect = 0;
+        SetMessageBoxHook([this](const BoxRequest& r) {
+            boxes.push_back(r);
+            if (!answers.empty()) {
+                BoxAnswer a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+        });
+        sound = std::make_shared<RecordingSoundPlayer>();
+        opener = std::make_shared<RecordingUrlOpener>();
+    }
+
+    void TearDown() override {
+        if (dlg) {
+            ConnectionState::Set(0);
+            CloseCurrentConnectionForTest();
+            dlg.reset();
+        }
+        SetMessageBoxHook({});
+        SetTodayOverride(std::nullopt);
+    }
+
+    static void CloseCurrentConnectionForTest();
+
+    // Builds the window against the peer (or a closed port) and runs start-up.
+    void Start(bool withPeer = true) {
+        MonitorServices services;
+        services.sound = sound;
+        services.opener = opener;
+        services.exitProcess = [this](int code) { exits.push_back(code); };
+        services.dayFolderBase = home.path();
+        ServerAddress address;
+        address.host = "127.0.0.1";
+        address.port = withPeer ? peer.port() : ClosedPort();
+        dlg = std::make_unique<CmonitorDlg>(services, address);
+        dlg->OnInitDialog();
+        dlg->show();
+    }
+
+    // Waits until the client's login request arrived and answers it.
+    void LogIn(const Json::Value& reply = AcceptedLogin()) {
+        ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") > 0; }));
+        peer.send(reply);
+        ASSERT_TRUE(TestPeer::WaitFor([] { return ConnectionState::Get() == 2; })) << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits " << exits.size() << " conns " << peer.connections() << " reqs " << peer.received().size();
+    }
+
+    QString Status() const;
+    bool ConnectEnabled() const;
+    static quint16 ClosedPort();
+
+    QTemporaryDir home;
+    TestPeer peer;
+    std::unique_ptr<CmonitorDlg> dlg;
+    std::shared_ptr<RecordingSoundPlayer> sound;
+    std::shared_ptr<RecordingUrlOpener> opener;
+    std::vector<BoxRequest> boxes;
+    std::deque<BoxAnswer> answers;
+    std::vector<int> exits;
+};
+
+}  // namespace tolvane::test

@@ -1,0 +1,336 @@
+// The connection worker against a real socket on 127.0.0.1: connect
+// failures, ends of a connection, closing from the user-interface side,
+// delivery order, malformed frames and requests sent meanwhile.
+#include "connection/connection_state.h"
+#include "connection/connection_worker.h"
+#include "connection/json_text.h"
+#include "connection/send_json.h"
+#include "loopback_peer.h"
+#include "wire/frame_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+using namespace tolvane::testing;
+using namespace std::chrono_literals;
+
+// Hang guard only: every wait here ends long before it unless something is broken
+// (the worker's own receive time-out is 300 s).
+constexpr auto kGuard = 10s;
+
+class RecordingSink : public MessageSink {
+public:
+    // Runs inside Deliver on the worker's thread, like a message handler.
+    std::function<void(const std::string& text)> onPayload;
+
+    void Deliver(std::uint8_t* payload, std::size_t length) override {
+        const std::string text = Masked(std::string(reinterpret_cast<char*>(payload), length));
+        if (onPayload) onPayload(text);
+        std::lock_guard<std::mutex> lock(mutex_);
+        payloads_.push_back(text);
+        changed_.notify_all();
+    }
+    void ConnectionLost() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++lost_;
+        stateAtLost_ = ConnectionState::Get();
+        changed_.notify_all();
+    }
+
+    bool WaitForPayloads(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kGuard, [&] { return payloads_.size() >= count; });
+    }
+    bool WaitForLost() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kGuard, [&] { return lost_ > 0; });
+    }
+    std::vector<std::string> payloads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return payloads_;
+    }
+    int lost() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lost_;
+    }
+    int stateAtLost() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stateAtLost_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> payloads_;
+    int lost_ = 0;
+    int stateAtLost_ = -1;
+};
+
+Json::Value Message(const char* type) {
+    Json::Value value(Json::objectValue);
+    value["type"] = type;
+    return value;
+}
+
+Json::Value LoginRequest() {
+    Json::Value login = Message("login");
+    login["ver"] = "217";
+    login["pc"] = "\xE5\xB7\xA5\xE4\xBD\x9C\xE7\xAB\x99";
+    return login;
+}
+
+const std::string kLoginReply = "{\"type\":\"login\",\"success\":\"1\"}";
+
+// A sink whose login-reply handling logs in, as the real handler does.
+std::shared_ptr<RecordingSink> LoggingInSink() {
+    auto sink = std::make_shared<RecordingSink>();
+    sink->onPayload = [](const std::string& text) {
+        if (text == kLoginReply) ConnectionState::Set(ConnectionState::kLoggedIn);
+    };
+    return sink;
+}
+
+// Runs one worker on its own thread; the sink is kept alive with it.
+class RunningWorker {
+public:
+    RunningWorker(std::shared_ptr<RecordingSink> sink, std::uint16_t port,
+                  const std::string& host = "127.0.0.1") {
+        WorkerConfig config;
+        config.host = host;
+        config.port = port;
+        config.login = LoginRequest();
+        config.sink = sink.get();
+        auto done = std::make_shared<std::promise<void>>();
+        finished_ = done->get_future().share();
+        std::thread([config, sink, done] {
+            ConnectionWorker(config);
+            done->set_value();
+        }).detach();
+    }
+    bool Finished() const { return finished_.wait_for(kGuard) == std::future_status::ready; }
+
+private:
+    std::shared_future<void> finished_;
+};
+
+// Accepts the worker and checks the first frame is its login request.
+void AcceptLogin(LoopbackPeer& peer) {
+    ASSERT_TRUE(peer.Accept());
+    std::string text;
+    ASSERT_TRUE(peer.ReadClientFrame(text));
+    EXPECT_EQ(text, WriteCompactJson(LoginRequest()));
+}
+
+// Accepts, reads the login and answers with an accepted login.
+void AcceptAndLogIn(LoopbackPeer& peer, RecordingSink& sink) {
+    ASSERT_NO_FATAL_FAILURE(AcceptLogin(peer));
+    ASSERT_TRUE(peer.Send(PlainServerFrame(kLoginReply)));
+    ASSERT_TRUE(sink.WaitForPayloads(1));
+    ASSERT_EQ(ConnectionState::Get(), ConnectionState::kLoggedIn);
+}
+
+TEST(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
+    LoopbackPeer refusing(/*listen=*/false);
+    struct Case {
+        const char* name;
+        std::string host;
+        int stateBefore;
+    };
+    const Case cases[] = {
+        {"refused, first attempt", "127.0.0.1", ConnectionState::kNotConnected},
+        {"refused, reconnect attempt", "127.0.0.1", ConnectionState::kLost},
+        {"not an IPv4 address", "alert.example", ConnectionState::kLoggedIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionState::Set(c.stateBefore);
+        auto sink = std::make_shared<RecordingSink>();
+        WorkerConfig config;
+        config.host = c.host;
+        config.port = refusing.port();
+        config.login = LoginRequest();
+        config.sink = sink.get();
+        StartConnectionWorker(config);
+        ASSERT_TRUE(sink->WaitForLost());
+        // Lost is only reported from 1 or 2, so from 0 or 3 it proves the 1.
+        EXPECT_EQ(sink->stateAtLost(), ConnectionState::kLost);
+        EXPECT_EQ(ConnectionState::Get(), ConnectionState::kLost);
+        EXPECT_EQ(sink->lost(), 1);
+        EXPECT_TRUE(sink->payloads().empty());
+        EXPECT_FALSE(SendJson(Message("alarmsAck")));
+    }
+}
+
+TEST(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
+    struct Case {
+        const char* name;
+        int stateBefore;
+        bool loginReply;
+        bool lost;
+        int stateAfter;
+    };
+    const Case cases[] = {
+        {"after an accepted login", ConnectionState::kLost, true, true, ConnectionState::kLost},
+        {"before the login reply, reconnecting", ConnectionState::kLost, false, false,
+         ConnectionState::kLost},
+        {"before the login reply, first attempt", ConnectionState::kNotConnected, false, false,
+         ConnectionState::kNotConnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionState::Set(c.stateBefore);
+        LoopbackPeer peer;
+        auto sink = LoggingInSink();
+        RunningWorker worker(sink, peer.port());
+        if (c.loginReply) {
+            ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(AcceptLogin(peer));
+        }
+        peer.CloseClient();
+        ASSERT_TRUE(worker.Finished());
+        EXPECT_EQ(sink->lost(), c.lost ? 1 : 0);
+        EXPECT_EQ(ConnectionState::Get(), c.stateAfter);
+        EXPECT_EQ(sink->payloads().size(), c.loginReply ? 1u : 0u);
+    }
+}
+
+TEST(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
+    struct Case {
+        const char* name;
+        int stateAtClose;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"bye or refused login: state 0 first", ConnectionState::kNotConnected, false},
+        {"still logged in", ConnectionState::kLoggedIn, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionState::Set(ConnectionState::kNotConnected);
+        LoopbackPeer peer;
+        auto sink = LoggingInSink();
+        RunningWorker worker(sink, peer.port());
+        ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
+
+        // The server stays silent and keeps its end open: only the shutdown
+        // can end the worker's receive before its 300 s time-out.
+        ConnectionState::Set(c.stateAtClose);
+        CloseCurrentConnection();
+        ASSERT_TRUE(worker.Finished());
+        EXPECT_TRUE(peer.WaitForClientEnd());
+        EXPECT_EQ(sink->lost(), c.lost ? 1 : 0);
+        EXPECT_EQ(ConnectionState::Get(),
+                  c.lost ? ConnectionState::kLost : ConnectionState::kNotConnected);
+        EXPECT_FALSE(SendJson(Message("alarmsAck")));
+        CloseCurrentConnection();  // nothing left to close: harmless
+    }
+}
+
+TEST(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    LoopbackPeer peer;
+    auto sink = LoggingInSink();
+    RunningWorker worker(sink, peer.port());
+    ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
+
+    std::vector<std::string> expected{kLoginReply};
+    std::string stream;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "{\"type\":\"stock\",\"n\":\"" + std::to_string(i) + "\",\"pad\":\"" +
+                                 std::string(std::size_t(i * 37 % 5000), 'x') + "\"}";
+        stream += (i % 3 == 0) ? CompressedServerFrame(text) : PlainServerFrame(text);
+        expected.push_back(text);
+    }
+    const std::size_t chunks[] = {1, 3, 4, 5, 700, 8192, 9000, 20000};
+    for (std::size_t at = 0, k = 0; at < stream.size(); ++k) {
+        const std::size_t n = std::min(chunks[k % 8], stream.size() - at);
+        ASSERT_TRUE(peer.Send(stream.substr(at, n)));
+        at += n;
+    }
+    ASSERT_TRUE(sink->WaitForPayloads(expected.size()));
+    peer.CloseClient();
+    ASSERT_TRUE(worker.Finished());
+    EXPECT_EQ(sink->payloads(), expected);
+    EXPECT_EQ(sink->lost(), 1);
+}
+
+TEST(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    LoopbackPeer peer;
+    auto sink = LoggingInSink();
+    RunningWorker worker(sink, peer.port());
+    ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
+
+    // Text where a header belongs announces an impossible length; the frame
+    // behind it is never looked at. The server keeps its end open.
+    ASSERT_TRUE(peer.Send("HTTP/1.1 200 OK\r\n\r\n" + PlainServerFrame("{\"type\":\"stock\"}")));
+    ASSERT_TRUE(worker.Finished());
+    EXPECT_TRUE(peer.WaitForClientEnd());
+    EXPECT_EQ(sink->payloads(), std::vector<std::string>{kLoginReply});
+    EXPECT_EQ(sink->lost(), 1);
+    EXPECT_EQ(ConnectionState::Get(), ConnectionState::kLost);
+}
+
+TEST(ConnectionWorkerTest, RequestsFromTheUserInterfaceReachTheServer) {
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    LoopbackPeer peer;
+    auto sink = LoggingInSink();
+    RunningWorker worker(sink, peer.port());
+    ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
+
+    Json::Value tooBig = Message("setNotify");
+    tooBig["notify"] = NoiseBytes(3000, 5);  // does not compress into one frame
+    EXPECT_FALSE(SendJson(tooBig));
+    const Json::Value ack = Message("alarmsAck");
+    EXPECT_TRUE(SendJson(ack));
+    std::string text;
+    ASSERT_TRUE(peer.ReadClientFrame(text));  // the refused request never went out
+    EXPECT_EQ(text, WriteCompactJson(ack));
+
+    CloseCurrentConnection();
+    ASSERT_TRUE(worker.Finished());
+}
+
+TEST(ConnectionWorkerTest, OldWorkerEndingLeavesTheNewerConnectionAlone) {
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    LoopbackPeer oldPeer, newPeer;
+    auto oldSink = LoggingInSink();
+    RunningWorker oldWorker(oldSink, oldPeer.port());
+    ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(oldPeer, *oldSink));
+
+    // A second worker takes over as the current connection while the first
+    // still runs, then the first one's server goes away.
+    auto newSink = LoggingInSink();
+    RunningWorker newWorker(newSink, newPeer.port());
+    ASSERT_NO_FATAL_FAILURE(AcceptLogin(newPeer));
+    oldPeer.CloseClient();
+    ASSERT_TRUE(oldWorker.Finished());
+
+    const Json::Value ack = Message("alarmsAck");
+    EXPECT_TRUE(SendJson(ack));
+    std::string text;
+    ASSERT_TRUE(newPeer.ReadClientFrame(text));
+    EXPECT_EQ(text, WriteCompactJson(ack));
+    ASSERT_TRUE(newPeer.Send(PlainServerFrame("{\"type\":\"stock\"}")));
+    ASSERT_TRUE(newSink->WaitForPayloads(1));
+
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    CloseCurrentConnection();
+    ASSERT_TRUE(newWorker.Finished());
+    EXPECT_EQ(newSink->lost(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane

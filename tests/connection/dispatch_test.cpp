@@ -1,0 +1,144 @@
+// Dispatch of received payloads to the handler named by their "type".
+#include "connection/dispatch.h"
+
+#include "connection/json_text.h"
+#include "platform/text_codec.h"
+#include "wire/frame_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+using namespace tolvane::testing;
+
+// The table the tests dispatch through: records which handler ran with what.
+struct Recorder {
+    std::vector<std::string> calls;  // "type|message text"
+    HandlerTable table;
+    Recorder() {
+        for (const char* type : {"login", "alarms", "bye", "stock", "setNotify", "setFilter"}) {
+            table[type] = [this, type](const Json::Value& message) {
+                calls.push_back(std::string(type) + "|" + WriteCompactJson(message));
+            };
+        }
+    }
+    // Dispatches text as it arrives from the server: masked, in a buffer.
+    bool Dispatch(const std::string& text) {
+        std::string buffer = Masked(text);
+        return DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                               buffer.size());
+    }
+};
+
+TEST(DispatchTest, OnlyObjectsWithAKnownTypeReachAHandler) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* handler;  // nullptr: dropped
+    };
+    const Case cases[] = {
+        {"known type", "{\"type\":\"stock\",\"code\":\"600000\"}", "stock"},
+        {"with the line feed", "{\"type\":\"bye\"}\n", "bye"},
+        {"type compared exactly", "{\"type\":\"Stock\"}", nullptr},
+        {"type with a space", "{\"type\":\"stock \"}", nullptr},
+        {"unknown type", "{\"type\":\"news\"}", nullptr},
+        {"no type", "{\"code\":\"600000\"}", nullptr},
+        {"type is an object", "{\"type\":{\"stock\":1}}", nullptr},
+        {"not JSON", "stock", nullptr},
+        {"cut short", "{\"type\":\"stock\"", nullptr},
+        {"empty payload", "", nullptr},
+        {"array", "[{\"type\":\"stock\"}]", nullptr},
+        {"string", "\"stock\"", nullptr},
+        {"number", "42", nullptr},
+        {"null", "null", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        EXPECT_EQ(r.Dispatch(c.text), c.handler != nullptr);
+        if (c.handler) {
+            ASSERT_EQ(r.calls.size(), 1u);
+            Json::Value expected;
+            ASSERT_TRUE(ParseJson(c.text, expected));
+            EXPECT_EQ(r.calls[0], std::string(c.handler) + "|" + WriteCompactJson(expected));
+        } else {
+            EXPECT_TRUE(r.calls.empty());
+        }
+    }
+}
+
+TEST(DispatchTest, PayloadIsUnmaskedInPlace) {
+    Recorder r;
+    const std::string text = "{\"type\":\"alarms\"}";
+    std::string buffer = Masked(text);
+    ASSERT_TRUE(DispatchPayload(r.table, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                                buffer.size()));
+    EXPECT_EQ(buffer, text);
+}
+
+TEST(DispatchTest, LongMessageIsHandled) {
+    for (std::size_t padding : {4000u, 4096u, 60000u}) {
+        SCOPED_TRACE(padding);
+        Recorder r;
+        Json::Value message(Json::objectValue);
+        message["type"] = "alarms";
+        message["list"] = std::string(padding, 'a');
+        const std::string text = WriteCompactJson(message);
+        ASSERT_TRUE(r.Dispatch(text));
+        EXPECT_EQ(r.calls, std::vector<std::string>{"alarms|" + text});
+    }
+}
+
+// Switches the process's C locale for one test and back.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+TEST(DispatchTest, TextArrivesInTheSystemCodePage) {
+    const std::string chinese = "\xE8\xBF\x9E\xE6\x8E\xA5\xE5\xB7\xB2\xE6\x96\xAD\xE5\xBC\x80";
+    std::string longChinese;
+    while (longChinese.size() < 6000) longChinese += chinese;
+    for (const std::string& value : {chinese, longChinese}) {
+        SCOPED_TRACE(value.size());
+        std::string seen;
+        HandlerTable table;
+        table["bye"] = [&](const Json::Value& m) { seen = MemberText(m, "text"); };
+        const std::string text = "{\"type\":\"bye\",\"text\":\"" + value + "\"}";
+        std::string buffer = Masked(text);
+
+        {  // In a UTF-8 system code page the text is unchanged.
+            ScopedLocale utf8("C.UTF-8");
+            if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
+            ASSERT_TRUE(DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                                        buffer.size()));
+            EXPECT_EQ(seen, value);
+        }
+        {  // In a single-byte code page each character becomes the conversion's stand-in.
+            ScopedLocale ascii("C");
+            ASSERT_TRUE(ascii.ok());
+            buffer = Masked(text);
+            seen.clear();
+            ASSERT_TRUE(DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                                        buffer.size()));
+            EXPECT_EQ(seen, Utf8ToAnsi(value));
+            EXPECT_EQ(seen, std::string(value.size() / 3, '?'));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,112 @@
+#pragma once
+// A stand-in alert server on 127.0.0.1 for worker tests: one listening socket
+// on a port chosen at run time, one accepted connection, raw bytes both ways.
+// Every wait has a generous limit so a broken client fails a test instead of
+// hanging it.
+#include "connection/message_frame.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tolvane::testing {
+
+inline constexpr int kPeerWaitMs = 10000;
+
+class LoopbackPeer {
+public:
+    // listen=false leaves the port bound but refusing connections.
+    explicit LoopbackPeer(bool listen = true) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t len = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &len);
+        port_ = ntohs(address.sin_port);
+        if (listen) ::listen(listener_, 4);
+    }
+    ~LoopbackPeer() {
+        CloseClient();
+        if (listener_ >= 0) ::close(listener_);
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+    bool Accept() {
+        if (!WaitReadable(listener_)) return false;
+        client_ = ::accept(listener_, nullptr, nullptr);
+        return client_ >= 0;
+    }
+
+    bool Send(const std::string& bytes) {
+        return ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+    // Reads one client frame and returns its JSON text; false on a closed
+    // connection, a time-out or a body that does not decode.
+    bool ReadClientFrame(std::string& text) {
+        std::string header;
+        if (!ReadExactly(4, header)) return false;
+        std::uint32_t n = 0;
+        for (int i = 0; i < 4; ++i) n |= std::uint32_t(std::uint8_t(header[i])) << (8 * i);
+        if (n > 1 << 20) return false;
+        std::string body;
+        if (!ReadExactly(n, body)) return false;
+        return DecodeClientBody(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(),
+                                text);
+    }
+
+    // True once the client has closed or shut down its side (a read sees the
+    // end of the stream or a reset).
+    bool WaitForClientEnd() {
+        char byte;
+        for (;;) {
+            if (!WaitReadable(client_)) return false;
+            const ssize_t got = ::recv(client_, &byte, 1, 0);
+            if (got <= 0) return true;
+        }
+    }
+
+    void CloseClient() {
+        if (client_ >= 0) ::close(client_);
+        client_ = -1;
+    }
+
+private:
+    static bool WaitReadable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, kPeerWaitMs) == 1;
+    }
+
+    bool ReadExactly(std::size_t n, std::string& out) {
+        out.clear();
+        char buffer[4096];
+        while (out.size() < n) {
+            if (!WaitReadable(client_)) return false;
+            const std::size_t want = std::min(sizeof buffer, n - out.size());
+            const ssize_t got = ::recv(client_, buffer, want, 0);
+            if (got <= 0) return false;
+            out.append(buffer, std::size_t(got));
+        }
+        return true;
+    }
+
+    int listener_ = -1;
+    int client_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace tolvane::testing

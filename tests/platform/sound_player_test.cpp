@@ -1,0 +1,80 @@
+#include "platform/sound_player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+// Loading and decoding run in the background; this bounds the wait only.
+constexpr int kLoadWaitMs = 10000;
+
+QString SoundFile(const char* name) {
+    return QDir(QStringLiteral(TOLVANE_SOUNDS_DIR)).filePath(QString::fromLatin1(name));
+}
+
+// No assertion here depends on a sound device: a machine without one loads
+// and "plays" the files all the same.
+
+TEST(QtSoundPlayerTest, MissingFileOrFolderBeepsInstead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtSoundPlayer player;
+    player.Play(QDir(dir.path()).filePath(QStringLiteral("dat/1.wav")));
+    EXPECT_EQ(player.BeepCount(), 1);
+    player.Play(dir.path());
+    EXPECT_EQ(player.BeepCount(), 2);
+    player.Play(QString());
+    EXPECT_EQ(player.BeepCount(), 3);
+}
+
+TEST(QtSoundPlayerTest, UnreadableWaveFileBeepsOnceLoadingFails) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("broken.wav"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF but not really a wave file");
+    file.close();
+
+    QtSoundPlayer player;
+    player.Play(path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.BeepCount() == 1; }, kLoadWaitMs));
+    EXPECT_FALSE(player.IsReady(path));
+
+    // Known to be broken now: the next alert beeps at once.
+    player.Play(path);
+    EXPECT_EQ(player.BeepCount(), 2);
+}
+
+TEST(QtSoundPlayerTest, AlertSoundsLoadAndNewSoundsReplaceOldOnes) {
+    QtSoundPlayer player;
+    // Quick succession, relative and absolute paths: nothing blocks or beeps.
+    const QString chime = SoundFile("1.wav");
+    const QString beeps = SoundFile("2.wav");
+    for (int i = 0; i < 3; ++i) {
+        player.Play(chime);
+        player.Play(beeps);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.IsReady(chime) && player.IsReady(beeps); },
+                                kLoadWaitMs));
+    player.Play(chime);
+    EXPECT_EQ(player.BeepCount(), 0);
+}
+
+TEST(RecordingSoundPlayerTest, RecordsPathsInOrder) {
+    RecordingSoundPlayer player;
+    SoundPlayer& asInterface = player;
+    asInterface.Play(QStringLiteral("dat/1.wav"));
+    asInterface.Play(QStringLiteral("dat/2.wav"));
+    asInterface.Play(QStringLiteral("dat/2.wav"));
+    EXPECT_EQ(player.Played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
+    player.Clear();
+    EXPECT_TRUE(player.Played().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvane

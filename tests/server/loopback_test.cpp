@@ -1,0 +1,266 @@
+// The whole server over 127.0.0.1: a client logs in with a real client frame,
+// reads the replies by hand, gets alerts and keep-alives, changes its
+// settings, and hears "bye" when the server stops.
+#include "alert_kinds.h"
+#include "alert_server.h"
+#include "connection/json_text.h"
+#include "market_board.h"
+#include "server_log.h"
+#include "shutdown_signals.h"
+#include "test_clock.h"
+#include "wire_test_client.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tolvane::server {
+namespace {
+
+using testing::WaitUntil;
+using testing::WireTestClient;
+
+Json::Value Login(const char* id = "1A2B3C4D") {
+    Json::Value login(Json::objectValue);
+    login["type"] = "login";
+    login["id"] = id;
+    login["ver"] = "217";
+    login["win"] = "10.0(X64)-测试机";
+    return login;
+}
+
+Json::Value Message(std::initializer_list<std::pair<const char*, const char*>> members) {
+    Json::Value value(Json::objectValue);
+    for (const auto& [key, text] : members) value[key] = text;
+    return value;
+}
+
+class LoopbackTest : public ::testing::Test {
+protected:
+    LoopbackTest() {
+        options_.port = 0;
+        options_.statePath = dir_.filePath("state.json");
+        options_.seed = 1;
+        options_.seedGiven = true;
+        options_.rate = 20;
+        options_.keepAliveMs = 200;
+    }
+
+    // Starts a server on a free port; its log lines are collected.
+    AlertServer& StartServer() {
+        server_ = std::make_unique<AlertServer>(options_, log_,
+                                                [] { return testing::TradingMorning(); });
+        QObject::connect(server_.get(), &AlertServer::stopped, [this] { ++stoppedCount_; });
+        QString error;
+        EXPECT_TRUE(server_->Start(&error)) << error.toStdString();
+        return *server_;
+    }
+
+    void StopServer() {
+        const int before = stoppedCount_;
+        server_->Stop();
+        EXPECT_TRUE(WaitUntil([&] { return stoppedCount_ > before; }));
+        server_.reset();
+    }
+
+    bool Logged(const std::string& text) const {
+        for (const std::string& line : lines_) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    ServerOptions options_;
+    std::vector<std::string> lines_;
+    ServerLog log_{[this](const std::string& line) { lines_.push_back(line); }};
+    std::unique_ptr<AlertServer> server_;
+    int stoppedCount_ = 0;
+};
+
+TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
+    AlertServer& server = StartServer();
+    ASSERT_NE(server.Port(), 0);
+    EXPECT_TRUE(Logged("listening on 127.0.0.1:" + std::to_string(server.Port())));
+
+    WireTestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(client.Send(Login()));
+    Json::Value reply;
+    ASSERT_TRUE(client.Next(reply));
+    EXPECT_EQ(MemberText(reply, "type"), "login");
+    EXPECT_EQ(MemberText(reply, "success"), "1");
+    EXPECT_EQ(MemberText(reply, "trading"), "1");
+    EXPECT_EQ(MemberText(reply, "market"), "15");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "3");
+
+    std::map<std::string, int> perStock;
+    for (int i = 0; i < 5; ++i) {
+        Json::Value alert;
+        ASSERT_TRUE(client.NextOfType("stock", alert)) << i;
+        for (const char* key : {"co", "na", "ti", "tp", "ra", "in", "no", "op", "cl", "hi", "lo",
+                                "av", "ct"}) {
+            EXPECT_TRUE(alert[key].isString()) << key;
+        }
+        EXPECT_EQ(MemberText(alert, "ti"), "10:00:00");  // the server's clock
+        EXPECT_NE(BoardOfCode(MemberText(alert, "co")), Board::kOther);
+        EXPECT_LE(++perStock[MemberText(alert, "co")], 3);
+    }
+    Json::Value ping;
+    ASSERT_TRUE(client.NextOfType("ping", ping));
+
+    StopServer();
+    Json::Value bye;
+    ASSERT_TRUE(client.NextOfType("bye", bye));
+    EXPECT_TRUE(client.WaitClosed());
+    EXPECT_FALSE(client.FrameError());
+    EXPECT_TRUE(Logged("#1 connect 127.0.0.1:"));
+    EXPECT_TRUE(Logged("#1 login accepted id=1A2B3C4D ver=217"));
+    EXPECT_TRUE(Logged("#1 bye"));
+    EXPECT_TRUE(Logged("#1 disconnect"));
+}
+
+TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
+    StartServer();
+    WireTestClient client;
+    ASSERT_TRUE(client.Connect(server_->Port()));
+    ASSERT_TRUE(client.Send(Login()));
+    Json::Value reply;
+    ASSERT_TRUE(client.NextOfType("login", reply));
+
+    // The catalogue is large enough to travel compressed.
+    ASSERT_TRUE(client.Send(Message({{"type", "alarms"}})));
+    ASSERT_TRUE(client.NextOfType("alarms", reply));
+    EXPECT_TRUE(client.LastCompressed());
+    EXPECT_EQ(reply["arrAlarms"], BuildCatalogueJson());
+    ASSERT_TRUE(client.Send(Message({{"type", "alarmsAck"}})));
+
+    ASSERT_TRUE(client.Send(Message({{"type", "setNotify"}, {"notifys", "<1><2><11><12><31><32>"}})));
+    ASSERT_TRUE(client.NextOfType("setNotify", reply));
+    EXPECT_EQ(MemberText(reply, "ret"), "0");
+    EXPECT_FALSE(client.LastCompressed());  // small messages go plain
+    ASSERT_TRUE(client.Send(Message({{"type", "setFilter"}, {"market", "10"}, {"notifyCnt", "1"}})));
+    ASSERT_TRUE(client.NextOfType("setFilter", reply));
+    EXPECT_EQ(MemberText(reply, "ret"), "0");
+    ASSERT_TRUE(client.Send(Message({{"type", "setFilter"}, {"market", "0"}, {"notifyCnt", "1"}})));
+    ASSERT_TRUE(client.NextOfType("setFilter", reply));
+    EXPECT_EQ(MemberText(reply, "ret"), "1");
+    EXPECT_FALSE(MemberText(reply, "errMsg").empty());
+    EXPECT_TRUE(WaitUntil([&] { return Logged("catalogue acknowledged"); }));
+
+    const std::set<std::string> names = {
+        FindAlertKind(kRapidRise)->name, FindAlertKind(kRapidFall)->name,
+        FindAlertKind(kBigBuyOrder)->name, FindAlertKind(kBigSellOrder)->name,
+        FindAlertKind(kDayHigh)->name,    FindAlertKind(kDayLow)->name};
+    std::set<std::string> codes;
+    for (int i = 0; i < 6; ++i) {
+        Json::Value alert;
+        ASSERT_TRUE(client.NextOfType("stock", alert, 15000)) << i;
+        EXPECT_EQ(names.count(MemberText(alert, "tp")), 1u) << MemberText(alert, "tp");
+        const Board board = BoardOfCode(MemberText(alert, "co"));
+        EXPECT_TRUE(board == Board::kShenzhenMain || board == Board::kChiNext)
+            << MemberText(alert, "co");
+        EXPECT_TRUE(codes.insert(MemberText(alert, "co")).second) << "cap of 1 exceeded";
+    }
+    StopServer();
+
+    // A new server on the same state file knows the client's choices.
+    StartServer();
+    WireTestClient again;
+    ASSERT_TRUE(again.Connect(server_->Port()));
+    ASSERT_TRUE(again.Send(Login("1a2b3c4d")));
+    ASSERT_TRUE(again.NextOfType("login", reply));
+    EXPECT_EQ(MemberText(reply, "notifys"), "<1><2><11><12><31><32>");
+    EXPECT_EQ(MemberText(reply, "market"), "10");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "1");
+    StopServer();
+}
+
+TEST_F(LoopbackTest, RefusedLoginIsAnsweredThenClosed) {
+    StartServer();
+    WireTestClient client;
+    ASSERT_TRUE(client.Connect(server_->Port()));
+    ASSERT_TRUE(client.Send(Login("not-an-id")));
+    Json::Value reply;
+    ASSERT_TRUE(client.Next(reply));
+    EXPECT_EQ(MemberText(reply, "success"), "-1");
+    EXPECT_FALSE(MemberText(reply, "errMsg").empty());
+    EXPECT_FALSE(MemberText(reply, "dl").empty());
+    EXPECT_TRUE(client.WaitClosed());
+    EXPECT_TRUE(Logged("#1 login refused"));
+    StopServer();
+}
+
+TEST_F(LoopbackTest, ABadLengthDropsThatClientOnly) {
+    StartServer();
+    WireTestClient good;
+    ASSERT_TRUE(good.Connect(server_->Port()));
+    ASSERT_TRUE(good.Send(Login()));
+    Json::Value reply;
+    ASSERT_TRUE(good.NextOfType("login", reply));
+
+    WireTestClient bad;
+    ASSERT_TRUE(bad.Connect(server_->Port()));
+    const std::string header = {'\x88', '\x13', '\0', '\0'};  // 5000 > 2044
+    ASSERT_TRUE(bad.SendRaw(header + std::string(64, 'x')));
+    EXPECT_TRUE(bad.WaitClosed());
+    EXPECT_TRUE(Logged("#2 dropped: bad frame length"));
+
+    Json::Value alert;
+    EXPECT_TRUE(good.NextOfType("stock", alert));
+    EXPECT_TRUE(good.Connected());
+    EXPECT_TRUE(WaitUntil([&] { return server_->ConnectionCount() == 1; }));
+    StopServer();
+}
+
+TEST_F(LoopbackTest, ACorruptStateFileStillServesDefaults) {
+    {
+        QFile file(options_.statePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"clients\":{\"1A2B3C4D\":{\"mar");
+    }
+    StartServer();
+    EXPECT_TRUE(Logged("unreadable"));
+    WireTestClient client;
+    ASSERT_TRUE(client.Connect(server_->Port()));
+    ASSERT_TRUE(client.Send(Login()));
+    Json::Value reply;
+    ASSERT_TRUE(client.NextOfType("login", reply));
+    EXPECT_EQ(MemberText(reply, "success"), "1");
+    EXPECT_EQ(MemberText(reply, "market"), "15");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "3");
+    EXPECT_TRUE(QFile::exists(options_.statePath + ".corrupt"));
+    StopServer();
+}
+
+TEST_F(LoopbackTest, StoppingWithoutClientsStillFinishes) {
+    StartServer();
+    StopServer();
+    EXPECT_EQ(stoppedCount_, 1);
+    EXPECT_TRUE(Logged("stopping: bye to 0 clients"));
+}
+
+TEST(ShutdownSignalsTest, SigtermBecomesAShutdownRequest) {
+    ShutdownSignals shutdown;
+    ASSERT_TRUE(shutdown.Install());
+    int received = 0;
+    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested,
+                     [&](int number) { received = number; });
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(WaitUntil([&] { return received != 0; }));
+    EXPECT_EQ(received, SIGTERM);
+    // One instance at a time.
+    ShutdownSignals second;
+    EXPECT_FALSE(second.Install());
+}
+
+}  // namespace
+}  // namespace tolvane::server

@@ -1,0 +1,83 @@
+// The command line.
+#include "server_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane::server {
+namespace {
+
+OptionsOutcome Parse(QStringList args, ServerOptions& options) {
+    args.prepend("tolvane-server");
+    QString message;
+    const OptionsOutcome outcome = ParseServerOptions(args, options, message);
+    if (outcome != OptionsOutcome::kRun) {
+        EXPECT_FALSE(message.isEmpty());
+    }
+    return outcome;
+}
+
+TEST(ServerOptionsTest, Defaults) {
+    ServerOptions options;
+    ASSERT_EQ(Parse({}, options), OptionsOutcome::kRun);
+    EXPECT_EQ(options.port, 9988);
+    EXPECT_EQ(options.trading, TradingMode::kAuto);
+    EXPECT_EQ(options.latestVer, "217");
+    EXPECT_FALSE(options.forceUpdate);
+    EXPECT_FALSE(options.catalogueUpdated);
+    EXPECT_DOUBLE_EQ(options.rate, 3.0);
+    EXPECT_FALSE(options.seedGiven);
+    EXPECT_EQ(options.keepAliveMs, 60000);
+    EXPECT_LT(options.keepAliveMs, 300000);
+    EXPECT_FALSE(options.statePath.isEmpty());
+}
+
+TEST(ServerOptionsTest, EveryOptionIsRead) {
+    ServerOptions options;
+    ASSERT_EQ(Parse({"--port", "0", "--state", "/tmp/s.json", "--trading", "off", "--url",
+                     "https://h.example/", "--dl", "https://d.example/", "--latest-ver", "218",
+                     "--update-msg", "更新", "--force-update", "--catalogue-updated", "--rate",
+                     "0.5", "--seed", "18446744073709551615", "--keepalive-ms", "250"},
+                    options),
+              OptionsOutcome::kRun);
+    EXPECT_EQ(options.port, 0);
+    EXPECT_EQ(options.statePath, "/tmp/s.json");
+    EXPECT_EQ(options.trading, TradingMode::kOff);
+    EXPECT_EQ(options.url, "https://h.example/");
+    EXPECT_EQ(options.dl, "https://d.example/");
+    EXPECT_EQ(options.latestVer, "218");
+    EXPECT_EQ(options.updateMsg, "更新");
+    EXPECT_TRUE(options.forceUpdate);
+    EXPECT_TRUE(options.catalogueUpdated);
+    EXPECT_DOUBLE_EQ(options.rate, 0.5);
+    EXPECT_TRUE(options.seedGiven);
+    EXPECT_EQ(options.seed, 18446744073709551615ull);
+    EXPECT_EQ(options.keepAliveMs, 250);
+}
+
+TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
+    const QStringList cases[] = {
+        {"--port", "65536"},     {"--port", "-1"},          {"--port", "x"},
+        {"--trading", "maybe"},  {"--rate", "-1"},          {"--rate", "21"},
+        {"--rate", "nan"},       {"--seed", "-3"},          {"--seed", "x"},
+        {"--keepalive-ms", "0"}, {"--keepalive-ms", "300000"}, {"--state", ""},
+        {"--no-such-option"},    {"stray"},                 {"--port"},
+    };
+    for (const QStringList& args : cases) {
+        ServerOptions options;
+        options.port = 1234;
+        EXPECT_EQ(Parse(args, options), OptionsOutcome::kError) << args.join(' ').toStdString();
+        EXPECT_EQ(options.port, 1234) << args.join(' ').toStdString();
+    }
+}
+
+TEST(ServerOptionsTest, HelpIsNotAnError) {
+    ServerOptions options;
+    QString message;
+    EXPECT_EQ(ParseServerOptions({"tolvane-server", "--help"}, options, message),
+              OptionsOutcome::kHelp);
+    EXPECT_TRUE(message.contains("--rate"));
+    EXPECT_TRUE(message.contains("--keepalive-ms"));
+}
+
+}  // namespace
+}  // namespace tolvane::server

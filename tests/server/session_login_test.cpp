@@ -1,0 +1,187 @@
+// Login requests as the session answers them: validation, the accepted
+// reply's members, the trading flag and the server's options.
+#include "alert_kinds.h"
+#include "client_directory.h"
+#include "connection/json_text.h"
+#include "notify_selection.h"
+#include "session.h"
+#include "settings_store.h"
+#include "test_clock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tolvane::server {
+namespace {
+
+Json::Value Request(std::initializer_list<std::pair<const char*, Json::Value>> members) {
+    Json::Value value(Json::objectValue);
+    for (const auto& [key, member] : members) value[key] = member;
+    return value;
+}
+
+class SessionLoginTest : public ::testing::Test {
+protected:
+    SessionLoginTest() : store_(dir_.filePath("state.json")), clients_(store_) {}
+
+    Session MakeSession(std::int64_t now = testing::TradingMorning()) {
+        return Session(clients_, options_, [now] { return now; });
+    }
+
+    QTemporaryDir dir_;
+    SettingsStore store_;
+    ClientDirectory clients_;
+    ServerOptions options_;
+};
+
+struct LoginCase {
+    const char* what;
+    Json::Value id;  // null: member left out
+    Json::Value ver;
+    bool accepted;
+};
+
+TEST_F(SessionLoginTest, AcceptsOnlyEightHexDigitsAndAVersion) {
+    const LoginCase cases[] = {
+        {"upper-case id", "1A2B3C4D", "217", true},
+        {"lower-case id", "00ff00ff", "217", true},
+        {"all digits", "12345678", "1", true},
+        {"seven digits", "1A2B3C4", "217", false},
+        {"nine digits", "1A2B3C4D5", "217", false},
+        {"not hex", "1A2B3C4G", "217", false},
+        {"blank inside", "1A2B 3C4", "217", false},
+        {"empty id", "", "217", false},
+        {"missing id", Json::Value(), "217", false},
+        {"id as a number", 12345678, "217", true},
+        {"empty version", "1A2B3C4D", "", false},
+        {"missing version", "1A2B3C4D", Json::Value(), false},
+        {"id as an object", Json::Value(Json::objectValue), "217", false},
+    };
+    for (const LoginCase& c : cases) {
+        Session session = MakeSession();
+        Json::Value request = Request({{"type", "login"}, {"win", "10.0(X64)-PC"}});
+        if (!c.id.isNull()) request["id"] = c.id;
+        if (!c.ver.isNull()) request["ver"] = c.ver;
+        const Session::Outcome outcome = session.Handle(request);
+        ASSERT_EQ(outcome.replies.size(), 1u) << c.what;
+        const Json::Value& reply = outcome.replies[0];
+        EXPECT_EQ(MemberText(reply, "type"), "login") << c.what;
+        EXPECT_EQ(session.LoggedIn(), c.accepted) << c.what;
+        EXPECT_EQ(outcome.close, !c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(MemberText(reply, "success"), "1") << c.what;
+        } else {
+            EXPECT_EQ(MemberText(reply, "success"), "-1") << c.what;
+            EXPECT_FALSE(MemberText(reply, "errMsg").empty()) << c.what;
+            EXPECT_EQ(MemberText(reply, "dl"), options_.dl) << c.what;
+        }
+    }
+}
+
+TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
+    Session session = MakeSession();
+    const Session::Outcome outcome =
+        session.Handle(Request({{"type", "login"}, {"id", "abcdef01"}, {"ver", "217"}}));
+    ASSERT_EQ(outcome.replies.size(), 1u);
+    const Json::Value& reply = outcome.replies[0];
+    for (const char* key : {"type", "success", "notifys", "market", "notifyCnt", "trading", "url",
+                            "latestVer", "updateMsg", "dl", "forceUpdt", "updateNs"}) {
+        ASSERT_TRUE(reply.isMember(key)) << key;
+        EXPECT_TRUE(reply[key].isString()) << key;
+    }
+    EXPECT_EQ(session.ClientId(), "ABCDEF01");
+    // A client never seen before: every kind, every board, three per stock.
+    EXPECT_EQ(MemberText(reply, "notifys"), AllKindsSelection());
+    EXPECT_EQ(MemberText(reply, "market"), "15");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "3");
+    EXPECT_EQ(MemberText(reply, "trading"), "1");
+    EXPECT_EQ(MemberText(reply, "latestVer"), "217");
+    EXPECT_EQ(MemberText(reply, "forceUpdt"), "0");
+    EXPECT_EQ(MemberText(reply, "updateNs"), "0");
+    EXPECT_EQ(MemberText(reply, "url"), options_.url);
+    EXPECT_EQ(MemberText(reply, "dl"), options_.dl);
+    EXPECT_NE(outcome.log.find("login accepted"), std::string::npos);
+}
+
+TEST_F(SessionLoginTest, StoredSettingsComeBackInTheReply) {
+    ASSERT_TRUE(store_.Put("1A2B3C4D", {"<1><5>", 9, 7}));
+    // "5" is not a kind today, but what is stored is returned as stored.
+    Session session = MakeSession();
+    const Json::Value reply =
+        session.Handle(Request({{"type", "login"}, {"id", "1a2b3c4d"}, {"ver", "217"}}))
+            .replies.at(0);
+    EXPECT_EQ(MemberText(reply, "notifys"), "<1><5>");
+    EXPECT_EQ(MemberText(reply, "market"), "9");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "7");
+}
+
+TEST_F(SessionLoginTest, TradingFlagFollowsTheModeAndTheClock) {
+    struct Case {
+        TradingMode mode;
+        std::int64_t now;
+        const char* trading;
+    };
+    const Case cases[] = {
+        {TradingMode::kAuto, testing::TradingMorning(), "1"},
+        {TradingMode::kAuto, testing::SaturdayMorning(), "0"},
+        {TradingMode::kAuto, testing::ChinaSeconds(2024, 6, 3, 12, 0), "0"},
+        {TradingMode::kOn, testing::SaturdayMorning(), "1"},
+        {TradingMode::kOff, testing::TradingMorning(), "0"},
+    };
+    for (const Case& c : cases) {
+        options_.trading = c.mode;
+        Session session = MakeSession(c.now);
+        const Json::Value reply =
+            session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
+                .replies.at(0);
+        EXPECT_EQ(MemberText(reply, "trading"), c.trading) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(SessionLoginTest, OptionsShapeTheReply) {
+    options_.url = "https://help.example/x";
+    options_.dl = "https://dl.example/y";
+    options_.latestVer = "218";
+    options_.updateMsg = "有新版本";
+    options_.forceUpdate = true;
+    options_.catalogueUpdated = true;
+    Session session = MakeSession();
+    const Json::Value reply =
+        session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
+            .replies.at(0);
+    EXPECT_EQ(MemberText(reply, "url"), "https://help.example/x");
+    EXPECT_EQ(MemberText(reply, "dl"), "https://dl.example/y");
+    EXPECT_EQ(MemberText(reply, "latestVer"), "218");
+    EXPECT_EQ(MemberText(reply, "updateMsg"), "有新版本");
+    EXPECT_EQ(MemberText(reply, "forceUpdt"), "1");
+    EXPECT_EQ(MemberText(reply, "updateNs"), "1");
+}
+
+TEST_F(SessionLoginTest, NothingButLoginIsAnsweredBeforeLogin) {
+    Session session = MakeSession();
+    for (const char* type : {"alarms", "alarmsAck", "setNotify", "setFilter", "stock", ""}) {
+        Json::Value request = Request({{"type", type}, {"notifys", "<1>"}, {"market", "1"},
+                                       {"notifyCnt", "1"}});
+        const Session::Outcome outcome = session.Handle(request);
+        EXPECT_TRUE(outcome.replies.empty()) << type;
+        EXPECT_FALSE(outcome.close) << type;
+    }
+    EXPECT_FALSE(session.LoggedIn());
+    EXPECT_EQ(store_.Size(), 0u);
+}
+
+TEST_F(SessionLoginTest, CatalogueRequestAfterLogin) {
+    Session session = MakeSession();
+    session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}));
+    const Session::Outcome outcome = session.Handle(Request({{"type", "alarms"}}));
+    ASSERT_EQ(outcome.replies.size(), 1u);
+    EXPECT_EQ(MemberText(outcome.replies[0], "type"), "alarms");
+    EXPECT_EQ(outcome.replies[0]["arrAlarms"], BuildCatalogueJson());
+    const Session::Outcome ack = session.Handle(Request({{"type", "alarmsAck"}}));
+    EXPECT_TRUE(ack.replies.empty());
+    EXPECT_NE(ack.log.find("acknowledged"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane::server

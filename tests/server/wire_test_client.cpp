@@ -1,0 +1,118 @@
+#include "wire_test_client.h"
+
+#include "connection/json_text.h"
+#include "connection/message_frame.h"
+#include "connection/protocol.h"
+#include "connection/wire_mask.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tolvane::server::testing {
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+bool WireTestClient::Connect(quint16 port) {
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    return WaitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
+}
+
+bool WireTestClient::Send(const Json::Value& request) {
+    std::string frame;
+    if (!EncodeClientFrame(WriteCompactJson(request), frame)) return false;
+    return SendRaw(frame);
+}
+
+bool WireTestClient::SendRaw(const std::string& bytes) {
+    if (socket_.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size())) {
+        return false;
+    }
+    return socket_.flush() || socket_.bytesToWrite() == 0;
+}
+
+bool WireTestClient::TakeFrame(Json::Value& message) {
+    if (buffer_.size() < 4) return false;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(buffer_.data());
+    const std::int32_t header = static_cast<std::int32_t>(
+        b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+    const bool compressed = header >= protocol::kCompressedMarker;
+    const std::int32_t n = compressed ? header % protocol::kCompressedMarker : header;
+    if (n < 0 || n > protocol::kMaxBodyLength) {
+        frameError_ = true;
+        return false;
+    }
+    if (buffer_.size() < 4 + static_cast<std::size_t>(n)) return false;
+    std::string payload = buffer_.substr(4, static_cast<std::size_t>(n));
+    buffer_.erase(0, 4 + static_cast<std::size_t>(n));
+    if (compressed) {
+        std::vector<unsigned char> out(protocol::kMaxInflatedPayload);
+        uLongf outLength = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &outLength, reinterpret_cast<const Bytef*>(payload.data()),
+                       static_cast<uLong>(payload.size())) != Z_OK) {
+            frameError_ = true;
+            return false;
+        }
+        payload.assign(reinterpret_cast<const char*>(out.data()), outLength);
+    }
+    WireMask(payload.data(), payload.size());
+    lastCompressed_ = compressed;
+    if (!ParseJson(payload, message) || !message.isObject()) {
+        frameError_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool WireTestClient::Next(Json::Value& message, int timeoutMs) {
+    bool got = false;
+    WaitUntil(
+        [&] {
+            const QByteArray bytes = socket_.readAll();
+            buffer_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            got = TakeFrame(message);
+            return got || frameError_ || socket_.state() == QAbstractSocket::UnconnectedState;
+        },
+        timeoutMs);
+    if (!got && !frameError_) {
+        // The connection may have closed with a last frame still buffered.
+        const QByteArray bytes = socket_.readAll();
+        buffer_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        got = TakeFrame(message);
+    }
+    return got;
+}
+
+bool WireTestClient::NextOfType(const std::string& type, Json::Value& message, int timeoutMs,
+                                int* skipped) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!Next(message, static_cast<int>(deadline.remainingTime()))) return false;
+        if (MemberText(message, "type") == type) return true;
+        if (skipped != nullptr) ++*skipped;
+    }
+    return false;
+}
+
+bool WireTestClient::WaitClosed(int timeoutMs) {
+    return WaitUntil(
+        [&] {
+            socket_.readAll();
+            return socket_.state() == QAbstractSocket::UnconnectedState;
+        },
+        timeoutMs);
+}
+
+}  // namespace tolvane::server::testing

@@ -1,0 +1,47 @@
+#pragma once
+// A client for loopback tests: sends frames built the client's way and reads
+// the server's frames by hand (header, inflate, unmask), independently of the
+// client's own decoder.
+#include <QTcpSocket>
+
+#include <json/value.h>
+
+#include <functional>
+
+#include <string>
+
+namespace tolvane::server::testing {
+
+class WireTestClient {
+public:
+    bool Connect(quint16 port);
+    // Sends one request as a client frame (EncodeClientFrame).
+    bool Send(const Json::Value& request);
+    // Sends raw bytes as they are.
+    bool SendRaw(const std::string& bytes);
+    // The next whole message from the server, waiting up to timeoutMs.
+    // False on time-out, a closed connection or a malformed frame.
+    bool Next(Json::Value& message, int timeoutMs = 5000);
+    // Waits for the next message of this type, skipping others (counted in skipped).
+    bool NextOfType(const std::string& type, Json::Value& message, int timeoutMs = 5000,
+                    int* skipped = nullptr);
+    // Waits until the server has closed the connection.
+    bool WaitClosed(int timeoutMs = 5000);
+    bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+    bool FrameError() const { return frameError_; }
+    // Whether the last message came in a compressed frame.
+    bool LastCompressed() const { return lastCompressed_; }
+
+private:
+    bool TakeFrame(Json::Value& message);
+
+    QTcpSocket socket_;
+    std::string buffer_;
+    bool frameError_ = false;
+    bool lastCompressed_ = false;
+};
+
+// Processes events until done() holds or timeoutMs passes; returns done().
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+}  // namespace tolvane::server::testing
