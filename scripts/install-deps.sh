@@ -10,7 +10,7 @@ PACKAGES=(
   libjsoncpp-dev zlib1g-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core python3
-  xvfb xauth openbox x11-utils imagemagick
+  xvfb xauth openbox x11-utils wmctrl imagemagick
 )
 
 missing=()

@@ -16,10 +16,14 @@
 namespace tolvane {
 
 void ConnectionWorker(const WorkerConfig& config) {
-    // Failures before the connect leave the state alone and send no notice.
-    if (!StartSocketLayer()) return;
-    const NativeSocket socket = OpenTcpSocket();
-    if (socket == kInvalidSocket) return;
+    // No socket at all counts as a failed connect: the user sees the trouble
+    // and the reconnect timer tries again.
+    const NativeSocket socket = StartSocketLayer() ? OpenTcpSocket() : kInvalidSocket;
+    if (socket == kInvalidSocket) {
+        ConnectionState::Set(ConnectionState::kConnectFailed);
+        if (ConnectionState::MarkLostIfActive() && config.sink) config.sink->ConnectionLost();
+        return;
+    }
     const current_socket::Ticket ticket = current_socket::Adopt(socket);
     SetClientSocketOptions(socket, protocol::kReceiveTimeoutMs);
 
@@ -45,9 +49,19 @@ void ConnectionWorker(const WorkerConfig& config) {
         }
     }
 
+    // Still registered means nobody on our side closed it: the server or the
+    // network ended the connection.
+    const bool endedFromOutside = current_socket::IsCurrent(ticket);
     current_socket::Retire(ticket);
     CloseSocket(socket);
-    if (ConnectionState::MarkLostIfActive() && config.sink) config.sink->ConnectionLost();
+    bool lost = ConnectionState::MarkLostIfActive();
+    if (!lost && endedFromOutside) {
+        // Ended before the login reply: without a notice the connect button
+        // would stay disabled and the client would never try again.
+        ConnectionState::Set(ConnectionState::kLost);
+        lost = true;
+    }
+    if (lost && config.sink) config.sink->ConnectionLost();
 }
 
 void StartConnectionWorker(const WorkerConfig& config) {

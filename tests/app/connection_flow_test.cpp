@@ -260,3 +260,21 @@ TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+TEST_F(MonitorTest, ServerClosingBeforeTheLoginReplyIsRetried) {
+    Start();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    peer.closeClient();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
+    EXPECT_TRUE(ConnectEnabled());
+    g_tLastConnect = 0;
+    dlg->OnReconnectTimer();
+    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 2; }));
+    LogIn();
+}
+
+}  // namespace
+}  // namespace tolvane::test

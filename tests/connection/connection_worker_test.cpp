@@ -182,10 +182,12 @@ TEST(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
     };
     const Case cases[] = {
         {"after an accepted login", ConnectionState::kLost, true, true, ConnectionState::kLost},
-        {"before the login reply, reconnecting", ConnectionState::kLost, false, false,
+        // Before the login reply the loss is reported too, so the client
+        // tries again instead of waiting forever.
+        {"before the login reply, reconnecting", ConnectionState::kLost, false, true,
          ConnectionState::kLost},
-        {"before the login reply, first attempt", ConnectionState::kNotConnected, false, false,
-         ConnectionState::kNotConnected},
+        {"before the login reply, first attempt", ConnectionState::kNotConnected, false, true,
+         ConnectionState::kLost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,7 +45,8 @@ TEST(MarketBoardTest, EveryListedStockIsOnAFilterableBoard) {
         ++perBoard[BoardOfCode(stock.code)];
     }
     EXPECT_GE(codes.size(), 200u);
-    for (Board board : {Board::kShanghaiA, Board::kShenzhenMain, Board::kSmeBoard, Board::kChiNext}) {
+    for (Board board :
+         {Board::kShanghaiA, Board::kShenzhenMain, Board::kSmeBoard, Board::kChiNext}) {
         EXPECT_GE(perBoard[board], 30) << BoardBit(board);
     }
 }

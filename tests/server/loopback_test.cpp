@@ -143,11 +143,13 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     EXPECT_EQ(reply["arrAlarms"], BuildCatalogueJson());
     ASSERT_TRUE(client.Send(Message({{"type", "alarmsAck"}})));
 
-    ASSERT_TRUE(client.Send(Message({{"type", "setNotify"}, {"notifys", "<1><2><11><12><31><32>"}})));
+    const char* chosen = "<1><2><11><12><31><32>";
+    ASSERT_TRUE(client.Send(Message({{"type", "setNotify"}, {"notifys", chosen}})));
     ASSERT_TRUE(client.NextOfType("setNotify", reply));
     EXPECT_EQ(MemberText(reply, "ret"), "0");
     EXPECT_FALSE(client.LastCompressed());  // small messages go plain
-    ASSERT_TRUE(client.Send(Message({{"type", "setFilter"}, {"market", "10"}, {"notifyCnt", "1"}})));
+    ASSERT_TRUE(
+        client.Send(Message({{"type", "setFilter"}, {"market", "10"}, {"notifyCnt", "1"}})));
     ASSERT_TRUE(client.NextOfType("setFilter", reply));
     EXPECT_EQ(MemberText(reply, "ret"), "0");
     ASSERT_TRUE(client.Send(Message({{"type", "setFilter"}, {"market", "0"}, {"notifyCnt", "1"}})));
@@ -178,7 +180,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     ASSERT_TRUE(again.Connect(server_->Port()));
     ASSERT_TRUE(again.Send(Login("1a2b3c4d")));
     ASSERT_TRUE(again.NextOfType("login", reply));
-    EXPECT_EQ(MemberText(reply, "notifys"), "<1><2><11><12><31><32>");
+    EXPECT_EQ(MemberText(reply, "notifys"), chosen);
     EXPECT_EQ(MemberText(reply, "market"), "10");
     EXPECT_EQ(MemberText(reply, "notifyCnt"), "1");
     StopServer();

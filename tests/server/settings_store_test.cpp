@@ -77,11 +77,12 @@ TEST(SettingsStoreTest, CorruptFilesGiveDefaultsAndAreKeptAside) {
 TEST(SettingsStoreTest, ABadMemberFallsBackAloneToItsDefault) {
     QTemporaryDir dir;
     const QString path = dir.filePath("state.json");
-    ASSERT_TRUE(WriteFile(path,
-                          "{\"clients\":{"
-                          "\"AAAAAAAA\":{\"notifys\":\"<1>\",\"market\":\"99\",\"notifyCnt\":\"4\"},"
-                          "\"BBBBBBBB\":{\"notifys\":\"junk\",\"market\":\"2\",\"notifyCnt\":\"0\"},"
-                          "\"CCCCCCCC\":7}}"));
+    ASSERT_TRUE(WriteFile(
+        path,
+        "{\"clients\":{"
+        "\"AAAAAAAA\":{\"notifys\":\"<1>\",\"market\":\"99\",\"notifyCnt\":\"4\"},"
+        "\"BBBBBBBB\":{\"notifys\":\"junk\",\"market\":\"2\",\"notifyCnt\":\"0\"},"
+        "\"CCCCCCCC\":7}}"));
     SettingsStore store(path);
     ASSERT_EQ(store.Load(), SettingsStore::LoadResult::kLoaded);
     const ClientSettings defaults = DefaultClientSettings();

@@ -44,7 +44,8 @@ bool WireTestClient::SendRaw(const std::string& bytes) {
 }
 
 bool WireTestClient::TakeFrame(Json::Value& message) {
-    if (buffer_.size() < 4) return false;
+    constexpr std::size_t kHeader = protocol::kFrameHeaderSize;
+    if (buffer_.size() < kHeader) return false;
     const auto* b = reinterpret_cast<const std::uint8_t*>(buffer_.data());
     const std::int32_t header = static_cast<std::int32_t>(
         b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
@@ -54,9 +55,9 @@ bool WireTestClient::TakeFrame(Json::Value& message) {
         frameError_ = true;
         return false;
     }
-    if (buffer_.size() < 4 + static_cast<std::size_t>(n)) return false;
-    std::string payload = buffer_.substr(4, static_cast<std::size_t>(n));
-    buffer_.erase(0, 4 + static_cast<std::size_t>(n));
+    if (buffer_.size() < kHeader + static_cast<std::size_t>(n)) return false;
+    std::string payload = buffer_.substr(kHeader, static_cast<std::size_t>(n));
+    buffer_.erase(0, kHeader + static_cast<std::size_t>(n));
     if (compressed) {
         std::vector<unsigned char> out(protocol::kMaxInflatedPayload);
         uLongf outLength = static_cast<uLongf>(out.size());

@@ -1,0 +1,188 @@
+#include "alert_engine.h"
+
+#include "alert_kinds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tolvane::server {
+
+namespace {
+
+// Impulses started per alert wanted: with the background moves they give a
+// few more candidates than the rate lets out, so the rate is met but the
+// rules, not the impulses, decide what the alerts say.
+constexpr double kImpulsesPerAlert = 0.45;
+// Unspent budget carries over for up to this long, so quiet moments are made
+// up for soon after.
+constexpr double kBudgetSeconds = 2.0;
+// More impulses while the rules fall short of the rate.
+constexpr double kShortageBoost = 2.0;
+// How many stocks to try for one that is not busy already.
+constexpr int kIdleStockTries = 4;
+// How many stocks to look at when choosing one for a run to the limit.
+constexpr int kLimitRunChoices = 8;
+
+struct WeightedImpulse {
+    Impulse impulse;
+    int weight;
+};
+
+constexpr WeightedImpulse kImpulseMix[] = {
+    {Impulse::kSurge, 20},   {Impulse::kPlunge, 18},   {Impulse::kToLimitUp, 2},
+    {Impulse::kToLimitDown, 1}, {Impulse::kBigBuy, 15}, {Impulse::kBigSell, 14},
+    {Impulse::kVolumeUp, 12}, {Impulse::kVolumeDown, 12},
+};
+
+// Beyond this change an ordinary impulse turns round.
+constexpr double kFarMovePercent = 6.0;
+
+int Direction(Impulse impulse) {
+    switch (impulse) {
+        case Impulse::kSurge:
+        case Impulse::kToLimitUp:
+        case Impulse::kBigBuy:
+        case Impulse::kVolumeUp:
+            return 1;
+        default:
+            return -1;
+    }
+}
+
+Impulse Reversed(Impulse impulse) {
+    switch (impulse) {
+        case Impulse::kSurge: return Impulse::kPlunge;
+        case Impulse::kPlunge: return Impulse::kSurge;
+        case Impulse::kToLimitUp: return Impulse::kToLimitDown;
+        case Impulse::kToLimitDown: return Impulse::kToLimitUp;
+        case Impulse::kBigBuy: return Impulse::kBigSell;
+        case Impulse::kBigSell: return Impulse::kBigBuy;
+        case Impulse::kVolumeUp: return Impulse::kVolumeDown;
+        case Impulse::kVolumeDown: return Impulse::kVolumeUp;
+    }
+    return impulse;
+}
+
+std::string PercentText(double percent) {
+    // Never "-0.00".
+    if (std::abs(percent) < 0.005) percent = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", percent);
+    return text;
+}
+
+}  // namespace
+
+AlertEngine::AlertEngine(const std::vector<ListedStock>& listing, std::uint64_t seed,
+                         double alertsPerSecond)
+    : market_(listing, seed), alertsPerSecond_(std::max(alertsPerSecond, 0.0)) {
+    rules_.Reset(market_);
+}
+
+void AlertEngine::OpenDay() {
+    market_.OpenDay();
+    rules_.Reset(market_);
+}
+
+std::vector<AlertEvent> AlertEngine::Advance(double seconds) {
+    std::vector<AlertEvent> out;
+    if (!(seconds > 0)) return out;
+    pendingSeconds_ += seconds;
+    while (pendingSeconds_ >= kStepSeconds) {
+        pendingSeconds_ -= kStepSeconds;
+        StepOnce(out);
+    }
+    return out;
+}
+
+void AlertEngine::StartImpulses() {
+    if (market_.Size() == 0) return;
+    SimRandom& random = market_.Random();
+    double expected = alertsPerSecond_ * kStepSeconds * kImpulsesPerAlert;
+    // Budget left over means the rules found too little last step: stir more.
+    if (budget_ >= 1) expected *= kShortageBoost;
+    int totalWeight = 0;
+    for (const WeightedImpulse& w : kImpulseMix) totalWeight += w.weight;
+    while (expected > 0) {
+        if (expected < 1 && !random.Chance(expected)) break;
+        expected -= 1;
+        int pick = static_cast<int>(random.Index(static_cast<std::size_t>(totalWeight)));
+        Impulse impulse = kImpulseMix[0].impulse;
+        for (const WeightedImpulse& w : kImpulseMix) {
+            if (pick < w.weight) {
+                impulse = w.impulse;
+                break;
+            }
+            pick -= w.weight;
+        }
+        std::size_t stock = random.Index(market_.Size());
+        for (int k = 1; k < kIdleStockTries && market_.Busy(stock); ++k) {
+            stock = random.Index(market_.Size());
+        }
+        if (impulse == Impulse::kToLimitUp || impulse == Impulse::kToLimitDown) {
+            // Runs to the limit start from stocks that already moved that way.
+            const bool up = impulse == Impulse::kToLimitUp;
+            for (int k = 1; k < kLimitRunChoices; ++k) {
+                const std::size_t other = random.Index(market_.Size());
+                const StockDay& a = market_.Day(other);
+                const StockDay& b = market_.Day(stock);
+                const double pa = a.PercentOf(a.last);
+                const double pb = b.PercentOf(b.last);
+                if (up ? pa > pb : pa < pb) stock = other;
+            }
+        } else {
+            // A stock that already moved far one way is pushed back rather than further.
+            const StockDay& d = market_.Day(stock);
+            const double percent = d.PercentOf(d.last);
+            if (percent * Direction(impulse) > kFarMovePercent) impulse = Reversed(impulse);
+        }
+        if (!market_.Busy(stock)) market_.StartImpulse(stock, impulse);
+    }
+}
+
+void AlertEngine::StepOnce(std::vector<AlertEvent>& out) {
+    StartImpulses();
+    market_.Step();
+    candidates_.clear();
+    rules_.Evaluate(market_, candidates_);
+
+    // Whatever the budget does not cover is dropped: a random choice, so no
+    // stock and no kind is favoured by its place in the table.
+    budget_ = std::min(budget_ + alertsPerSecond_ * kStepSeconds,
+                       std::max(kBudgetSeconds * alertsPerSecond_, 2.0));
+    SimRandom& random = market_.Random();
+    for (std::size_t n = candidates_.size(); n > 1; --n) {
+        std::swap(candidates_[n - 1], candidates_[random.Index(n)]);
+    }
+    for (AlertCandidate& c : candidates_) {
+        if (budget_ < 1) break;
+        budget_ -= 1;
+        out.push_back({c.stock, c.kind, std::move(c.note), market_.Day(c.stock)});
+    }
+}
+
+Json::Value BuildStockMessage(const AlertEvent& event, const ListedStock& stock,
+                              const std::string& timeText) {
+    const StockDay& d = event.day;
+    const AlertKind* kind = FindAlertKind(event.kind);
+    Json::Value message(Json::objectValue);
+    message["type"] = "stock";
+    message["co"] = stock.code;
+    message["na"] = stock.name;
+    message["ti"] = timeText;
+    message["tp"] = kind != nullptr ? kind->name : "";
+    message["ra"] = PercentText(d.PercentOf(d.last));
+    message["in"] = event.note;
+    // Shown divided by 100: the latest price in yuan.
+    message["no"] = std::to_string(d.last);
+    message["op"] = PercentText(d.PercentOf(d.open));
+    message["cl"] = PercentText(d.PercentOf(d.last));
+    message["hi"] = PercentText(d.PercentOf(d.high));
+    message["lo"] = PercentText(d.PercentOf(d.low));
+    message["av"] = PercentText(d.PercentOf(d.AveragePrice()));
+    message["ct"] = (kind != nullptr && kind->trend == Trend::kFalling) ? "2" : "1";
+    return message;
+}
+
+}  // namespace tolvane::server

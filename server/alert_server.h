@@ -1,0 +1,72 @@
+#pragma once
+// The demo alert server: listens on 127.0.0.1, serves many clients at once,
+// runs the simulated market and pushes each client the alerts its settings
+// let through.
+#include "alert_engine.h"
+#include "client_directory.h"
+#include "server_log.h"
+#include "server_options.h"
+#include "session.h"
+#include "settings_store.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tolvane::server {
+
+class ClientConnection;
+
+class AlertServer : public QObject {
+    Q_OBJECT
+public:
+    // clock gives UTC seconds; the default reads the system clock.
+    AlertServer(const ServerOptions& options, const ServerLog& log,
+                Session::Clock clock = Session::Clock(), QObject* parent = nullptr);
+    ~AlertServer() override;
+
+    // Loads the state file and starts listening; logs "listening on
+    // 127.0.0.1:PORT". False (with the reason) when the port can't be had.
+    bool Start(QString* error);
+
+    // Says "bye" to every client, closes every connection and then emits
+    // stopped(). Safe to call more than once.
+    void Stop();
+
+    quint16 Port() const { return listener_.serverPort(); }
+    std::size_t ConnectionCount() const { return connections_.size(); }
+    std::uint64_t Seed() const { return seed_; }
+
+signals:
+    void stopped();
+
+private:
+    void OnNewConnection();
+    void OnTick();
+    void OnClosed(ClientConnection* connection);
+    void FinishStop();
+
+    ServerOptions options_;
+    const ServerLog& log_;
+    Session::Clock clock_;
+    std::uint64_t seed_;
+    SettingsStore store_;
+    ClientDirectory directory_;
+    AlertEngine engine_;
+    std::int64_t chinaDay_;
+    QTcpServer listener_;
+    std::vector<ClientConnection*> connections_;
+    QTimer tick_;
+    QTimer stopDeadline_;
+    QElapsedTimer sinceTick_;
+    int nextNumber_ = 1;
+    bool stopping_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace tolvane::server

@@ -1,0 +1,19 @@
+#pragma once
+// A-share trading hours and China-time texts, computed from UTC seconds so
+// that nothing depends on the machine's own time zone.
+#include <cstdint>
+#include <string>
+
+namespace tolvane::server {
+
+// Continuous trading, China time (UTC+8, no daylight saving), Monday to
+// Friday: [09:30, 11:30) and [13:00, 15:00). Public holidays are not known.
+bool IsTradingTime(std::int64_t utcSeconds);
+
+// Days since 1970-01-01 in China time: changes at China midnight.
+std::int64_t ChinaDayNumber(std::int64_t utcSeconds);
+
+// "HH:MM:SS" in China time.
+std::string ChinaTimeText(std::int64_t utcSeconds);
+
+}  // namespace tolvane::server

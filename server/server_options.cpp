@@ -1,0 +1,113 @@
+#include "server_options.h"
+
+#include <QCommandLineParser>
+
+namespace tolvane::server {
+
+namespace {
+
+// The rules find about this many alerts a second at most in this market.
+constexpr double kMaxRate = 20;
+// Keep-alives must beat the client's read time-out with room to spare.
+constexpr int kMaxKeepAliveMs = protocol::kServerKeepAliveMs - 10000;
+
+}  // namespace
+
+OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& options,
+                                  QString& message) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Tolvane demo alert server: a simulated A-share market "
+                                     "that pushes alerts to Tolvane clients.");
+    const QCommandLineOption help({"h", "help"}, "Show this help.");
+    const QCommandLineOption port("port", "TCP port on 127.0.0.1 (0: any free port).", "N",
+                                  QString::number(protocol::kDefaultPort));
+    const QCommandLineOption state("state", "File that keeps each client's settings.", "FILE",
+                                   options.statePath);
+    const QCommandLineOption trading("trading", "Trading flag sent at login: on, off or auto "
+                                     "(A-share hours, China time).", "MODE", "auto");
+    const QCommandLineOption url("url", "Help page address sent at login.", "URL");
+    const QCommandLineOption dl("dl", "Download address sent at login.", "URL");
+    const QCommandLineOption latestVer("latest-ver", "Newest client version sent at login.",
+                                       "TEXT");
+    const QCommandLineOption updateMsg("update-msg", "Update prompt sent at login.", "TEXT");
+    const QCommandLineOption forceUpdate("force-update", "Mark the update as compulsory.");
+    const QCommandLineOption catalogue("catalogue-updated",
+                                       "Tell clients to fetch the alert catalogue again.");
+    const QCommandLineOption rate("rate",
+                                  "Alerts per second before each client's filter (0..20).", "N",
+                                  "3");
+    const QCommandLineOption seed("seed", "Seed of the market simulation.", "N");
+    const QCommandLineOption keepAlive("keepalive-ms", "Interval of keep-alive messages "
+                                       "(1..290000).", "MS", "60000");
+    parser.addOptions({help, port, state, trading, url, dl, latestVer, updateMsg, forceUpdate,
+                       catalogue, rate, seed, keepAlive});
+
+    if (!parser.parse(arguments)) {
+        message = parser.errorText();
+        return OptionsOutcome::kError;
+    }
+    if (parser.isSet(help)) {
+        message = parser.helpText();
+        return OptionsOutcome::kHelp;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        message = "unexpected argument: " + parser.positionalArguments().first();
+        return OptionsOutcome::kError;
+    }
+
+    ServerOptions out = options;
+    bool ok = false;
+    const uint portValue = parser.value(port).toUInt(&ok);
+    if (!ok || portValue > 65535) {
+        message = "--port needs a number from 0 to 65535";
+        return OptionsOutcome::kError;
+    }
+    out.port = static_cast<quint16>(portValue);
+    out.statePath = parser.value(state);
+    if (out.statePath.isEmpty()) {
+        message = "--state needs a file name";
+        return OptionsOutcome::kError;
+    }
+    const QString mode = parser.value(trading);
+    if (mode == "on") {
+        out.trading = TradingMode::kOn;
+    } else if (mode == "off") {
+        out.trading = TradingMode::kOff;
+    } else if (mode == "auto") {
+        out.trading = TradingMode::kAuto;
+    } else {
+        message = "--trading takes on, off or auto";
+        return OptionsOutcome::kError;
+    }
+    if (parser.isSet(url)) out.url = parser.value(url).toStdString();
+    if (parser.isSet(dl)) out.dl = parser.value(dl).toStdString();
+    if (parser.isSet(latestVer)) out.latestVer = parser.value(latestVer).toStdString();
+    if (parser.isSet(updateMsg)) out.updateMsg = parser.value(updateMsg).toStdString();
+    out.forceUpdate = parser.isSet(forceUpdate);
+    out.catalogueUpdated = parser.isSet(catalogue);
+    const double rateValue = parser.value(rate).toDouble(&ok);
+    if (!ok || !(rateValue >= 0) || rateValue > kMaxRate) {
+        message = "--rate needs a number from 0 to 20";
+        return OptionsOutcome::kError;
+    }
+    out.rate = rateValue;
+    if (parser.isSet(seed)) {
+        const qulonglong seedValue = parser.value(seed).toULongLong(&ok);
+        if (!ok) {
+            message = "--seed needs a non-negative integer";
+            return OptionsOutcome::kError;
+        }
+        out.seed = seedValue;
+        out.seedGiven = true;
+    }
+    const int keepAliveValue = parser.value(keepAlive).toInt(&ok);
+    if (!ok || keepAliveValue < 1 || keepAliveValue > kMaxKeepAliveMs) {
+        message = "--keepalive-ms needs a number from 1 to 290000";
+        return OptionsOutcome::kError;
+    }
+    out.keepAliveMs = keepAliveValue;
+    options = out;
+    return OptionsOutcome::kRun;
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,157 @@
+#include "session.h"
+
+#include "alert_kinds.h"
+#include "china_clock.h"
+#include "connection/json_text.h"
+
+#include <cctype>
+
+namespace tolvane::server {
+
+namespace {
+
+constexpr std::size_t kClientIdLength = 8;
+constexpr const char* kBadIdText = "客户端标识无效，请重新安装客户端";
+constexpr const char* kBadVersionText = "客户端版本无效，请下载最新版本";
+constexpr const char* kSaveFailedText = "服务器保存设置失败，请稍后再试";
+
+Json::Value SettingsReply(const char* type, const std::string& errMsg) {
+    Json::Value reply(Json::objectValue);
+    reply["type"] = type;
+    if (errMsg.empty()) {
+        reply["ret"] = "0";
+    } else {
+        reply["ret"] = "1";
+        reply["errMsg"] = errMsg;
+    }
+    return reply;
+}
+
+}  // namespace
+
+Session::Session(ClientDirectory& clients, const ServerOptions& options, Clock clock)
+    : clients_(clients), options_(options), clock_(std::move(clock)) {}
+
+std::string Session::CanonicalClientId(const std::string& text) {
+    if (text.size() != kClientIdLength) return {};
+    std::string id;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+        id.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    return id;
+}
+
+bool Session::TradingNow() const {
+    switch (options_.trading) {
+        case TradingMode::kOn: return true;
+        case TradingMode::kOff: return false;
+        case TradingMode::kAuto: break;
+    }
+    return IsTradingTime(clock_());
+}
+
+Json::Value Session::AcceptedLoginReply(const std::string& clientId) const {
+    const ClientSettings settings = clients_.Settings(clientId);
+    Json::Value reply(Json::objectValue);
+    reply["type"] = protocol::kTypeLogin;
+    reply["success"] = "1";
+    reply["notifys"] = settings.notifys;
+    reply["market"] = std::to_string(settings.market);
+    reply["notifyCnt"] = std::to_string(settings.notifyCnt);
+    reply["trading"] = TradingNow() ? "1" : "0";
+    reply["url"] = options_.url;
+    reply["latestVer"] = options_.latestVer;
+    reply["updateMsg"] = options_.updateMsg;
+    reply["dl"] = options_.dl;
+    reply["forceUpdt"] = options_.forceUpdate ? "1" : "0";
+    reply["updateNs"] = options_.catalogueUpdated ? "1" : "0";
+    return reply;
+}
+
+Session::Outcome Session::Handle(const Json::Value& request) {
+    const std::string type = MemberText(request, "type");
+    if (type == protocol::kTypeLogin) return HandleLogin(request);
+    Outcome outcome;
+    if (!loggedIn_) {
+        outcome.log = "ignored \"" + type + "\" before login";
+        return outcome;
+    }
+    if (type == protocol::kTypeAlarms) {
+        Json::Value reply(Json::objectValue);
+        reply["type"] = protocol::kTypeAlarms;
+        reply["arrAlarms"] = BuildCatalogueJson();
+        outcome.replies.push_back(reply);
+        outcome.log = "catalogue sent";
+    } else if (type == protocol::kTypeAlarmsAck) {
+        outcome.log = "catalogue acknowledged";
+    } else if (type == protocol::kTypeSetNotify) {
+        return HandleSetNotify(request);
+    } else if (type == protocol::kTypeSetFilter) {
+        return HandleSetFilter(request);
+    } else {
+        outcome.log = "ignored unknown type \"" + type + "\"";
+    }
+    return outcome;
+}
+
+Session::Outcome Session::HandleLogin(const Json::Value& request) {
+    Outcome outcome;
+    const std::string id = CanonicalClientId(MemberText(request, "id"));
+    const std::string version = MemberText(request, "ver");
+    const char* refusal = id.empty() ? kBadIdText : version.empty() ? kBadVersionText : nullptr;
+    if (refusal != nullptr) {
+        Json::Value reply(Json::objectValue);
+        reply["type"] = protocol::kTypeLogin;
+        reply["success"] = "-1";
+        reply["errMsg"] = refusal;
+        reply["dl"] = options_.dl;
+        reply["url"] = options_.url;
+        outcome.replies.push_back(reply);
+        outcome.close = true;
+        outcome.log = "login refused (" + std::string(id.empty() ? "bad id" : "no version") +
+                      ")";
+        loggedIn_ = false;
+        return outcome;
+    }
+    loggedIn_ = true;
+    clientId_ = id;
+    outcome.replies.push_back(AcceptedLoginReply(id));
+    outcome.log = "login accepted id=" + id + " ver=" + version;
+    return outcome;
+}
+
+Session::Outcome Session::HandleSetNotify(const Json::Value& request) {
+    Outcome outcome;
+    std::string errMsg;
+    std::string notifys;
+    if (CheckNotifys(MemberText(request, "notifys"), notifys, errMsg)) {
+        ClientSettings settings = clients_.Settings(clientId_);
+        settings.notifys = notifys;
+        if (!clients_.Update(clientId_, settings)) errMsg = kSaveFailedText;
+    }
+    outcome.replies.push_back(SettingsReply(protocol::kTypeSetNotify, errMsg));
+    outcome.log = errMsg.empty() ? "setNotify " + notifys : "setNotify refused: " + errMsg;
+    return outcome;
+}
+
+Session::Outcome Session::HandleSetFilter(const Json::Value& request) {
+    Outcome outcome;
+    std::string errMsg;
+    int market = 0;
+    int notifyCnt = 0;
+    if (CheckMarket(MemberText(request, "market"), market, errMsg) &&
+        CheckNotifyCnt(MemberText(request, "notifyCnt"), notifyCnt, errMsg)) {
+        ClientSettings settings = clients_.Settings(clientId_);
+        settings.market = market;
+        settings.notifyCnt = notifyCnt;
+        if (!clients_.Update(clientId_, settings)) errMsg = kSaveFailedText;
+    }
+    outcome.replies.push_back(SettingsReply(protocol::kTypeSetFilter, errMsg));
+    outcome.log = errMsg.empty() ? "setFilter market=" + std::to_string(market) +
+                                       " notifyCnt=" + std::to_string(notifyCnt)
+                                 : "setFilter refused: " + errMsg;
+    return outcome;
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,41 @@
+#pragma once
+// Each client's stored choices, kept in one JSON file so they survive a
+// restart of the server.
+#include "client_settings.h"
+
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace tolvane::server {
+
+class SettingsStore {
+public:
+    explicit SettingsStore(QString path);
+
+    enum class LoadResult {
+        kLoaded,   // the file was read
+        kMissing,  // no file yet: every client has the defaults
+        kCorrupt,  // unreadable or not ours: kept aside as <path>.corrupt, defaults used
+    };
+    LoadResult Load();
+
+    // The stored settings of a client id, or the defaults for a new one.
+    ClientSettings Get(const std::string& clientId) const;
+
+    // Stores a client's settings and writes the whole file atomically. On a
+    // failed write nothing changes, in memory or on disk, and false is returned.
+    bool Put(const std::string& clientId, const ClientSettings& settings);
+
+    const QString& Path() const { return path_; }
+    std::size_t Size() const { return clients_.size(); }
+
+private:
+    bool Write(const std::map<std::string, ClientSettings>& clients) const;
+
+    QString path_;
+    std::map<std::string, ClientSettings> clients_;
+};
+
+}  // namespace tolvane::server

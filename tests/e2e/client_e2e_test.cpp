@@ -1,0 +1,79 @@
+// The real client against the real demo server on a virtual display.
+#include "e2e_fixture.h"
+
+#include "connection/json_text.h"
+#include "storage/day_alerts.h"
+
+#include <QFileInfo>
+#include <QTcpServer>
+
+#include <QThread>
+
+#include <csignal>
+
+namespace tolvane::e2e {
+namespace {
+
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();  // closed when probe goes
+}
+
+bool Running(QProcess& p) { return p.state() == QProcess::Running; }
+
+TEST_F(EndToEndTest, SecondCopyIsRefusedUntilTheFirstHasEnded) {
+    const QStringList args{"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedPort())};
+    auto first = StartClient(args);
+    ASSERT_TRUE(Running(*first));
+    QThread::msleep(1500);  // the first copy is up and holds the name
+    ASSERT_TRUE(Running(*first)) << first->readAllStandardError().toStdString();
+
+    auto second = StartClient(args);
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError())
+                    .contains(QStringLiteral("message box [Tolvane] 正在运行中...")));
+    EXPECT_TRUE(Running(*first));
+
+    // A first copy that was killed leaves nothing behind that blocks a new one.
+    ::kill(pid_t(first->processId()), SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(5000));
+    auto third = StartClient(args);
+    QThread::msleep(1500);
+    EXPECT_TRUE(Running(*third)) << third->readAllStandardError().toStdString();
+    EXPECT_FALSE(QString::fromUtf8(third->readAllStandardError()).contains(QStringLiteral("正在运行中")));
+    third->kill();
+    third->waitForFinished(5000);
+}
+
+TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
+    ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "7"}));
+    auto client = StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, "yes");
+    ASSERT_TRUE(WaitForServerLog(QStringLiteral("login accepted"))) << ServerLog().toStdString();
+    // The catalogue is asked for on a first run and acknowledged.
+    EXPECT_TRUE(WaitForServerLog(QStringLiteral("catalogue acknowledged"))) << ServerLog().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("home/.local/share/qorv/cfg")));
+    QThread::msleep(3000);  // alerts arrive
+    ASSERT_TRUE(Running(*client));
+
+    // Closing through the window manager asks (answered yes) and saves the day.
+    ASSERT_TRUE(CloseClientWindow());
+    ASSERT_TRUE(client->waitForFinished(15000));
+    EXPECT_EQ(client->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(client->readAllStandardError())
+                    .contains(QStringLiteral("message box [提示] 确定退出吗？")));
+    const std::string log = ReadDayLog("20261215", workDir);
+    const auto lines = CompleteLines(log);
+    ASSERT_GT(lines.size(), 5u);
+    for (std::string_view line : lines) {
+        Json::Value alert;
+        ASSERT_TRUE(ParseJson(std::string(line), alert)) << line;
+        EXPECT_EQ(MemberText(alert, "type"), "stock");
+        EXPECT_EQ(MemberText(alert, "co").size(), 6u);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::e2e

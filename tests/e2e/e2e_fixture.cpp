@@ -1,0 +1,120 @@
+#include "e2e_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace tolvane::e2e {
+
+QString EndToEndTest::BuildDir() { return QString::fromLocal8Bit(qgetenv("TOLVANE_BUILD_DIR")); }
+
+bool EndToEndTest::WaitFor(const std::function<bool()>& condition, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void EndToEndTest::SetUp() {
+    ASSERT_TRUE(root.isValid());
+    ASSERT_FALSE(BuildDir().isEmpty()) << "TOLVANE_BUILD_DIR not set";
+    for (const char* sub : {"home", "tmp", "work", "work/dat"}) ASSERT_TRUE(QDir(root.path()).mkpath(sub));
+    workDir = root.filePath("work");
+    for (const char* wav : {"1.wav", "2.wav"})
+        QFile::copy(BuildDir() + "/dat/" + wav, workDir + "/dat/" + wav);
+
+    // A display of our own: the first free number from 200 on.
+    int n = 200;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        ++n;
+    display = QStringLiteral(":%1").arg(n);
+    xvfb = std::make_unique<QProcess>();
+    xvfb->start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb->waitForStarted(5000)) << "Xvfb is missing";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
+                        10000));
+
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", root.filePath("home"));
+    env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
+    env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
+    env.insert("TMPDIR", root.filePath("tmp"));
+    env.insert("TOLVANE_TODAY", "20261215");
+    env.remove("WAYLAND_DISPLAY");
+
+    wm = std::make_unique<QProcess>();
+    wm->setProcessEnvironment(env);
+    wm->start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(wm->waitForStarted(5000)) << "openbox is missing";
+}
+
+void EndToEndTest::TearDown() {
+    for (auto* p : {server.get(), wm.get(), xvfb.get()}) {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+}
+
+std::unique_ptr<QProcess> EndToEndTest::StartClient(const QStringList& args, const char* answer) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment e = env;
+    e.insert("TOLVANE_BOX_ANSWER", answer);
+    p->setProcessEnvironment(e);
+    p->setWorkingDirectory(workDir);
+    p->start(BuildDir() + "/tolvane", args);
+    p->waitForStarted(5000);
+    return p;
+}
+
+bool EndToEndTest::StartServer(const QStringList& extra) {
+    serverLogPath = root.filePath("server.log");
+    server = std::make_unique<QProcess>();
+    server->setProcessEnvironment(env);
+    server->setStandardOutputFile(serverLogPath);
+    server->setStandardErrorFile(serverLogPath, QIODevice::Append);
+    server->start(BuildDir() + "/tolvane-server",
+                  QStringList{"--port", "0", "--state", root.filePath("server-state.json")} + extra);
+    if (!server->waitForStarted(5000)) return false;
+    static const QRegularExpression re(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    return WaitFor(
+        [&] {
+            const auto m = re.match(ServerLog());
+            if (m.hasMatch()) serverPort_ = quint16(m.captured(1).toUInt());
+            return serverPort_ != 0;
+        },
+        10000);
+}
+
+QString EndToEndTest::ServerLog() const {
+    QFile f(serverLogPath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool EndToEndTest::WaitForServerLog(const QString& text, int ms) const {
+    return WaitFor([&] { return ServerLog().contains(text); }, ms);
+}
+
+bool EndToEndTest::CloseClientWindow() {
+    QProcess wmctrl;
+    wmctrl.setProcessEnvironment(env);
+    wmctrl.start(QStringLiteral("wmctrl"), {"-c", "Tolvane"});
+    return wmctrl.waitForFinished(5000) && wmctrl.exitCode() == 0;
+}
+
+}  // namespace tolvane::e2e
