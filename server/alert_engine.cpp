@@ -1,6 +1,7 @@
 #include "alert_engine.h"
 
 #include "alert_kinds.h"
+#include "connection/protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +30,10 @@ struct WeightedImpulse {
     int weight;
 };
 
+// Runs to the limit are rare: a sealed stock stays at its limit for minutes.
 constexpr WeightedImpulse kImpulseMix[] = {
-    {Impulse::kSurge, 20},   {Impulse::kPlunge, 18},   {Impulse::kToLimitUp, 2},
-    {Impulse::kToLimitDown, 1}, {Impulse::kBigBuy, 15}, {Impulse::kBigSell, 14},
+    {Impulse::kSurge, 20},    {Impulse::kPlunge, 18},     {Impulse::kToLimitUp, 2},
+    {Impulse::kToLimitDown, 1}, {Impulse::kBigBuy, 15},   {Impulse::kBigSell, 14},
     {Impulse::kVolumeUp, 12}, {Impulse::kVolumeDown, 12},
 };
 
@@ -167,7 +169,7 @@ Json::Value BuildStockMessage(const AlertEvent& event, const ListedStock& stock,
     const StockDay& d = event.day;
     const AlertKind* kind = FindAlertKind(event.kind);
     Json::Value message(Json::objectValue);
-    message["type"] = "stock";
+    message["type"] = protocol::kTypeStock;
     message["co"] = stock.code;
     message["na"] = stock.name;
     message["ti"] = timeText;

@@ -11,7 +11,7 @@ namespace tolvane::server {
 
 namespace {
 
-constexpr int kDefaultNotifyCnt = 3;
+constexpr int kDefaultNotifyCnt = 10;
 
 // Plain decimal digits only (no sign, no blanks), value within [low, high].
 bool ParseBoundedDecimal(const std::string& text, long long low, long long high, int& out) {

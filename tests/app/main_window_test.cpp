@@ -59,7 +59,9 @@ TEST_F(MonitorTest, ControlsStandWhereTheirDialogUnitsPutThem) {
         QWidget* w = dlg->control(e.id);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->geometry(), MapDialogRect(e.units, base));
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(b->text(), QString::fromUtf8(e.text));
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_EQ(b->text(), QString::fromUtf8(e.text));
+        }
     }
     EXPECT_EQ(dlg->size(), MapDialogSize(263, 334, base));
     // The alert list must be wide enough for the price glyph (+10 line at x = 420).

@@ -10,7 +10,7 @@
 
 namespace tolvane::e2e {
 
-QString EndToEndTest::BuildDir() { return QString::fromLocal8Bit(qgetenv("TOLVANE_BUILD_DIR")); }
+QString EndToEndTest::BuildDir() { return QStringLiteral(TOLVANE_BUILD_DIR); }
 
 bool EndToEndTest::WaitFor(const std::function<bool()>& condition, int ms) {
     QDeadlineTimer deadline(ms);
@@ -24,7 +24,6 @@ bool EndToEndTest::WaitFor(const std::function<bool()>& condition, int ms) {
 
 void EndToEndTest::SetUp() {
     ASSERT_TRUE(root.isValid());
-    ASSERT_FALSE(BuildDir().isEmpty()) << "TOLVANE_BUILD_DIR not set";
     for (const char* sub : {"home", "tmp", "work", "work/dat"}) ASSERT_TRUE(QDir(root.path()).mkpath(sub));
     workDir = root.filePath("work");
     for (const char* wav : {"1.wav", "2.wav"})

@@ -100,7 +100,7 @@ TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
     EXPECT_EQ(MemberText(reply, "success"), "1");
     EXPECT_EQ(MemberText(reply, "trading"), "1");
     EXPECT_EQ(MemberText(reply, "market"), "15");
-    EXPECT_EQ(MemberText(reply, "notifyCnt"), "3");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "10");
 
     std::map<std::string, int> perStock;
     for (int i = 0; i < 5; ++i) {
@@ -238,7 +238,7 @@ TEST_F(LoopbackTest, ACorruptStateFileStillServesDefaults) {
     ASSERT_TRUE(client.NextOfType("login", reply));
     EXPECT_EQ(MemberText(reply, "success"), "1");
     EXPECT_EQ(MemberText(reply, "market"), "15");
-    EXPECT_EQ(MemberText(reply, "notifyCnt"), "3");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "10");
     EXPECT_TRUE(QFile::exists(options_.statePath + ".corrupt"));
     StopServer();
 }

@@ -91,10 +91,10 @@ TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
         EXPECT_TRUE(reply[key].isString()) << key;
     }
     EXPECT_EQ(session.ClientId(), "ABCDEF01");
-    // A client never seen before: every kind, every board, three per stock.
+    // A client never seen before: every kind, every board, ten per stock.
     EXPECT_EQ(MemberText(reply, "notifys"), AllKindsSelection());
     EXPECT_EQ(MemberText(reply, "market"), "15");
-    EXPECT_EQ(MemberText(reply, "notifyCnt"), "3");
+    EXPECT_EQ(MemberText(reply, "notifyCnt"), "10");
     EXPECT_EQ(MemberText(reply, "trading"), "1");
     EXPECT_EQ(MemberText(reply, "latestVer"), "217");
     EXPECT_EQ(MemberText(reply, "forceUpdt"), "0");

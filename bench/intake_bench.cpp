@@ -1,0 +1,272 @@
+// Alert intake: a burst of "stock" frames through the whole client (socket,
+// worker thread, hand-over to the window's thread, OnStock, the list) beside
+// the decoding and parsing of the same bytes on one thread. The gap between
+// the two is what the hand-over and the window cost per alert.
+#include "bench_app.h"
+#include "bench_support.h"
+#include "connection/connection_state.h"
+#include "connection/dispatch.h"
+#include "connection/json_text.h"
+#include "connection/message_frame.h"
+#include "connection/send_json.h"
+#include "platform/sound_player.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tolvane::bench {
+namespace {
+
+constexpr int kBurstAlerts = 5000;
+constexpr int kCompressEvery = 8;  // one frame in eight arrives compressed
+constexpr std::size_t kFeedChunk = 8192;
+constexpr std::size_t kServerWrite = 256 * 1024;
+
+std::string ServerFrame(const Json::Value& message, bool compress) {
+    std::string text = WriteCompactJson(message);
+    text.pop_back();  // server payloads carry no line feed
+    std::string frame;
+    if (!EncodeServerFrame(text, compress, frame)) return {};
+    return frame;
+}
+
+// The N alerts back to back, as one stream of frames.
+const std::string& BurstBytes() {
+    static const std::string bytes = [] {
+        std::string all;
+        for (int i = 0; i < kBurstAlerts; ++i)
+            all += ServerFrame(StockMessage(i), i % kCompressEvery == kCompressEvery - 1);
+        return all;
+    }();
+    return bytes;
+}
+
+Json::Value AcceptedLogin() {
+    Json::Value v(Json::objectValue);
+    v["type"] = "login";
+    v["success"] = "1";
+    v["url"] = "http://127.0.0.1/help";
+    v["notifys"] = "<1><2>";
+    v["market"] = "15";
+    v["notifyCnt"] = "3";
+    v["updateNs"] = "0";
+    v["latestVer"] = "217";  // no update offer
+    v["updateMsg"] = "";
+    v["dl"] = "";
+    v["trading"] = "1";
+    v["forceUpdt"] = "0";
+    return v;
+}
+
+bool ReadAll(int fd, void* into, std::size_t n) {
+    auto* p = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t got = ::recv(fd, p, n, 0);
+        if (got <= 0) return false;
+        p += got;
+        n -= std::size_t(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::send(fd, p, std::min(n, kServerWrite), MSG_NOSIGNAL);
+        if (put <= 0) return false;
+        p += put;
+        n -= std::size_t(put);
+    }
+    return true;
+}
+
+// A one-client server on 127.0.0.1: accepts the login, then writes the
+// burst each time it is told to. Plain sockets on its own thread, so the
+// window's event loop serves only the client.
+class LoopbackFeed {
+public:
+    explicit LoopbackFeed(const std::string& burst) : burst_(burst) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listen_, 1) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    ~LoopbackFeed() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);  // ends a waiting accept
+        if (thread_.joinable()) thread_.join();
+        if (client_ >= 0) ::close(client_);
+        if (listen_ >= 0) ::close(listen_);
+    }
+
+    quint16 port() const { return port_; }
+
+    void SendBurst() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++pending_;
+        }
+        wake_.notify_all();
+    }
+
+private:
+    void Run() {
+        client_ = ::accept(listen_, nullptr, nullptr);
+        if (client_ < 0) return;
+        // The login request's content does not matter here: skip its bytes.
+        std::int32_t n = 0;
+        std::string body;
+        if (!ReadAll(client_, &n, sizeof n) || n < 0 || n > 65536) return;
+        body.resize(std::size_t(n));
+        if (!ReadAll(client_, body.data(), body.size())) return;
+        const std::string reply = ServerFrame(AcceptedLogin(), false);
+        if (!WriteAll(client_, reply.data(), reply.size())) return;
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || pending_ > 0; });
+            if (stop_) return;
+            --pending_;
+            lock.unlock();
+            if (!WriteAll(client_, burst_.data(), burst_.size())) return;
+        }
+    }
+
+    const std::string& burst_;
+    int listen_ = -1;
+    int client_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int pending_ = 0;
+    bool stop_ = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the window's event loop until done() or the time is up; sleeps while
+// nothing is posted instead of spinning against the worker for the CPU.
+template <typename Done>
+bool SpinUntil(Done done, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void BM_IntakeEndToEnd(benchmark::State& state) {
+    const QString home = BenchFolder(QStringLiteral("intake"));
+    const std::string& burst = BurstBytes();
+    LoopbackFeed feed(burst);
+    if (feed.port() == 0) {
+        state.SkipWithError("no loopback listener");
+        return;
+    }
+
+    QuietServices quiet = MakeQuietServices(home);
+    ServerAddress address;
+    address.host = "127.0.0.1";
+    address.port = feed.port();
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    g_tLastConnect = 0;  // no throttle from an earlier window
+    auto dlg = std::make_unique<CmonitorDlg>(quiet.services, address);
+    dlg->OnInitDialog();
+    dlg->show();
+    if (!SpinUntil([] { return ConnectionState::Get() == ConnectionState::kLoggedIn; },
+                   std::chrono::seconds(10))) {
+        state.SkipWithError("the login was not accepted");
+    } else {
+        for (auto _ : state) {
+            // Rows start from none each time, far from the list's cap.
+            dlg->m_alarmList.ClearAll();
+            dlg->m_strDayLog.clear();
+            quiet.sound->Clear();
+            QCoreApplication::processEvents();
+
+            const auto start = Clock::now();
+            feed.SendBurst();
+            const bool all = SpinUntil(
+                [&] { return dlg->m_alarmList.rowCount() >= kBurstAlerts; },
+                std::chrono::seconds(60));
+            const auto end = Clock::now();
+            if (!all || dlg->m_alarmList.rowCount() != kBurstAlerts) {
+                state.SkipWithError("the burst did not arrive whole");
+                break;
+            }
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+        if (*quiet.exits != 0) state.SkipWithError("the window asked to end the process");
+        state.SetItemsProcessed(state.iterations() * kBurstAlerts);
+        state.SetBytesProcessed(state.iterations() * std::int64_t(burst.size()));
+    }
+
+    // The worker ends on the shutdown; the window's sink drops whatever comes later.
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    CloseCurrentConnection();
+    dlg.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_IntakeEndToEnd)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeAndParseOnly(benchmark::State& state) {
+    BenchApplication();  // the code page conversion follows the locale Qt sets up
+    const std::string& burst = BurstBytes();
+    long long stocks = 0;
+    HandlerTable handlers;
+    handlers["stock"] = [&stocks](const Json::Value&) { ++stocks; };
+    // One decoder for the whole run, like one long connection.
+    FrameDecoder decoder;
+    const FrameDecoder::Deliver deliver = [&handlers](std::uint8_t* payload, std::size_t length) {
+        DispatchPayload(handlers, payload, length);
+    };
+    for (auto _ : state) {
+        const long long before = stocks;
+        std::size_t at = 0;
+        while (at < burst.size()) {
+            std::size_t room = 0;
+            std::uint8_t* into = decoder.PrepareRead(room);
+            const std::size_t take = std::min({room, kFeedChunk, burst.size() - at});
+            if (into == nullptr || take == 0) break;
+            std::memcpy(into, burst.data() + at, take);
+            at += take;
+            if (!decoder.Commit(take, deliver)) break;
+        }
+        if (stocks - before != kBurstAlerts) {
+            state.SkipWithError("not every alert was dispatched");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBurstAlerts);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(burst.size()));
+}
+BENCHMARK(BM_DecodeAndParseOnly)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolvane::bench

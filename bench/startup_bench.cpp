@@ -1,0 +1,89 @@
+// Start-up to a shown main window, with today's file empty and with a full
+// day of 30,000 alerts: the alerts of the day should not make the window
+// noticeably slower to appear.
+#include "alerts/alarm_rows.h"
+#include "bench_support.h"
+#include "connection/connection_state.h"
+#include "connection/json_text.h"
+#include "platform/text_codec.h"
+#include "storage/day_alerts.h"
+
+#include <QCoreApplication>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace tolvane::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A day file as OnStock leaves it: each alert's text converted to the
+// system code page, written back compactly, one per line.
+std::string DayLog(int alerts) {
+    std::string log;
+    for (int i = 0; i < alerts; ++i) {
+        Json::Value message;
+        ParseJson(Utf8ToAnsi(WriteCompactJson(StockMessage(i))), message);
+        log += WriteCompactJson(message);
+    }
+    return log;
+}
+
+// A folder whose "dat/<today>" holds `alerts` alerts (no file for none).
+QString DayFolder(int alerts) {
+    const QString base = BenchFolder(QStringLiteral("startup-%1").arg(alerts));
+    if (alerts > 0) SaveDayLog(kBenchToday, kBenchToday, DayLog(alerts), base);
+    return base;
+}
+
+bool Shown(const CmonitorDlg& dlg) {
+    const QWindow* window = dlg.windowHandle();
+    return dlg.isVisible() && window != nullptr && window->isExposed();
+}
+
+void RunStartup(benchmark::State& state, int alerts) {
+    const QString base = DayFolder(alerts);
+    QuietServices quiet = MakeQuietServices(base);
+    ServerAddress address;
+    address.host = "127.0.0.1";
+    address.port = ClosedLocalPort();  // the connect fails at once and harmlessly
+
+    for (auto _ : state) {
+        ConnectionState::Set(ConnectionState::kNotConnected);
+        g_tLastConnect = 0;  // each start makes its own first connect
+
+        const auto start = Clock::now();
+        auto dlg = std::make_unique<CmonitorDlg>(quiet.services, address);
+        dlg->OnInitDialog();
+        dlg->show();
+        const auto deadline = start + std::chrono::seconds(10);
+        while (!Shown(*dlg) && Clock::now() < deadline) QCoreApplication::processEvents();
+        const auto end = Clock::now();
+
+        const bool ok = Shown(*dlg) && dlg->m_alarmList.rowCount() == alerts;
+        dlg.reset();
+        QCoreApplication::processEvents();  // what the closed window left posted
+        if (!ok) {
+            state.SkipWithError("the window did not show with the day's alerts");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["alerts"] = alerts;
+}
+
+void BM_StartupEmpty(benchmark::State& state) { RunStartup(state, 0); }
+BENCHMARK(BM_StartupEmpty)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_StartupWith30000Alerts(benchmark::State& state) { RunStartup(state, kMaxAlarmRows); }
+BENCHMARK(BM_StartupWith30000Alerts)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolvane::bench
