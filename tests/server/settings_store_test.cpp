@@ -41,11 +41,11 @@ TEST(SettingsStoreTest, SettingsSurviveARestart) {
     EXPECT_EQ(store.Get("FFFFFFFF"), DefaultClientSettings());
 }
 
-TEST(SettingsStoreTest, DefaultsAreEveryKindEveryBoardAndThree) {
+TEST(SettingsStoreTest, DefaultsAreEveryKindEveryBoardAndTen) {
     const ClientSettings defaults = DefaultClientSettings();
     EXPECT_EQ(defaults.notifys, AllKindsSelection());
     EXPECT_EQ(defaults.market, 15);
-    EXPECT_EQ(defaults.notifyCnt, 3);
+    EXPECT_EQ(defaults.notifyCnt, 10);
 }
 
 TEST(SettingsStoreTest, CorruptFilesGiveDefaultsAndAreKeptAside) {
