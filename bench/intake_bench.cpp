@@ -233,7 +233,7 @@ void BM_IntakeEndToEnd(benchmark::State& state) {
     dlg.reset();
     QCoreApplication::processEvents();
 }
-BENCHMARK(BM_IntakeEndToEnd)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntakeEndToEnd)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndParseOnly(benchmark::State& state) {
     BenchApplication();  // the code page conversion follows the locale Qt sets up

@@ -268,3 +268,28 @@ TEST(ServerOptionTest, ParsesHostAndPort) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+TEST_F(MonitorTest, FollowsTheActivePoolWindow) {
+    Start(false);
+    dlg->m_pCandidateDlg->move(100, 120);
+    dlg->OnTogglePool();
+    QApplication::setActiveWindow(dlg->m_pCandidateDlg);
+    ASSERT_EQ(QApplication::activeWindow(), dlg->m_pCandidateDlg);
+    dlg->OnDockTimer();
+    const QRect pool = dlg->m_pCandidateDlg->frameGeometry();
+    EXPECT_EQ(dlg->frameGeometry().left(), pool.right() + 1 + 14);
+    EXPECT_EQ(dlg->frameGeometry().top(), pool.top());
+
+    // With the main window active, moving it leaves the pool where it is.
+    QApplication::setActiveWindow(dlg.get());
+    dlg->move(600, 300);
+    dlg->OnDockTimer();
+    EXPECT_EQ(dlg->pos(), QPoint(600, 300));
+    EXPECT_EQ(dlg->m_pCandidateDlg->frameGeometry(), pool);
+}
+
+}  // namespace
+}  // namespace tolvane::test

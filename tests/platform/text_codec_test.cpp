@@ -1,0 +1,76 @@
+#include "platform/text_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+namespace tolvane {
+namespace {
+
+// Switches the C locale for one test and puts the previous one back.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_ALL, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+TEST(TextCodecTest, Utf8LocaleKeepsTextAndRepairsBrokenSequences) {
+    LocaleScope scope("C.UTF-8");
+    ASSERT_TRUE(scope.ok());
+    ASSERT_TRUE(SystemCodePageIsUtf8());
+    struct Case { std::string in, out; } cases[] = {
+        {"", ""},
+        {"plain ascii", "plain ascii"},
+        {"浦发银行 600000", "浦发银行 600000"},
+        {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},         // U+FFFD
+        {"cut \xE6\xB5", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},    // one mark per byte of a cut character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Utf8ToAnsi(c.in), c.out);
+        EXPECT_EQ(AnsiToUtf8(c.out), c.out);
+    }
+    EXPECT_EQ(AnsiToQString("涨停"), QStringLiteral("涨停"));
+    EXPECT_EQ(QStringToAnsi(QStringLiteral("跌停")), "跌停");
+}
+
+TEST(TextCodecTest, AsciiLocaleTurnsWhatItCannotHoldIntoQuestionMarks) {
+    LocaleScope scope("C");
+    ASSERT_TRUE(scope.ok());
+    ASSERT_FALSE(SystemCodePageIsUtf8());
+    EXPECT_EQ(Utf8ToAnsi("ab浦发cd"), "ab??cd");
+    EXPECT_EQ(QStringToAnsi(QStringLiteral("x涨")), "x?");
+}
+
+TEST(TextCodecTest, BoundedFormsWriteNothingWhenTheZeroDoesNotFit) {
+    LocaleScope scope("C.UTF-8");
+    ASSERT_TRUE(scope.ok());
+    char buffer[kConvertBufferSize];
+    const std::string fits(kConvertBufferSize - 1, 'a');
+    ASSERT_TRUE(Utf8ToAnsi(fits, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), fits);
+
+    std::memset(buffer, 'x', sizeof buffer);
+    const std::string tooLong(kConvertBufferSize, 'b');
+    EXPECT_FALSE(Utf8ToAnsi(tooLong, buffer, sizeof buffer));
+    EXPECT_EQ(buffer[0], 'x');  // untouched
+    EXPECT_FALSE(AnsiToUtf8(tooLong, buffer, sizeof buffer));
+    // Three-byte characters count by their converted length.
+    std::string chinese;
+    for (int i = 0; i < 1365; ++i) chinese += "涨";  // 4095 bytes
+    EXPECT_TRUE(AnsiToUtf8(chinese, buffer, sizeof buffer));
+    chinese += "a";
+    EXPECT_FALSE(AnsiToUtf8(chinese, buffer, sizeof buffer));
+}
+
+}  // namespace
+}  // namespace tolvane
