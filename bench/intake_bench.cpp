@@ -209,6 +209,7 @@ void BM_IntakeEndToEnd(benchmark::State& state) {
             dlg->m_strDayLog.clear();
             quiet.sound->Clear();
             QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("H5_NOPAINT")) dlg->m_alarmList.setUpdatesEnabled(false);
 
             const auto start = Clock::now();
             feed.SendBurst();

@@ -54,8 +54,8 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
             std::_Exit(code);
         };
     }
-    const QIcon icon = AppIcon();
-    setWindowIcon(icon);
+    m_hIcon = AppIcon();
+    setWindowIcon(m_hIcon);
     setWindowTitle(MainTemplate().caption);
     setFont(DialogFont());
     m_base = BaseUnitsFor(font());

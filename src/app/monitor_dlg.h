@@ -7,6 +7,7 @@
 #include "connection/login.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QMap>
 #include <QTimer>
 
@@ -98,6 +99,7 @@ public:
     QSlider* alphaSlider() const { return m_sliderAlpha; }
 
     // Members shared with the other parts of the program.
+    QIcon m_hIcon;
     std::string m_strToday;
     std::string m_strDayLog;
     int m_nListHeight = 0;

@@ -1,5 +1,6 @@
 // Dispatch of received payloads to the handler named by their "type".
 #include "connection/dispatch.h"
+#include "scoped_locale.h"
 
 #include "connection/json_text.h"
 #include "platform/text_codec.h"
@@ -94,19 +95,7 @@ TEST(DispatchTest, LongMessageIsHandled) {
     }
 }
 
-// Switches the process's C locale for one test and back.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-    bool ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
+using test::ScopedLocale;
 
 TEST(DispatchTest, TextArrivesInTheSystemCodePage) {
     const std::string chinese = "\xE8\xBF\x9E\xE6\x8E\xA5\xE5\xB7\xB2\xE6\x96\xAD\xE5\xBC\x80";

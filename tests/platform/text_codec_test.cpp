@@ -1,4 +1,5 @@
 #include "platform/text_codec.h"
+#include "scoped_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,7 @@
 namespace tolvane {
 namespace {
 
-// Switches the C locale for one test and puts the previous one back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~LocaleScope() { std::setlocale(LC_ALL, saved_.c_str()); }
-    bool ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
+using LocaleScope = test::ScopedLocale;
 
 TEST(TextCodecTest, Utf8LocaleKeepsTextAndRepairsBrokenSequences) {
     LocaleScope scope("C.UTF-8");
