@@ -21,6 +21,9 @@ CAlarmList::CAlarmList(QWidget* parent) : QWidget(parent), m_scrollBar(new ListS
     connect(m_scrollBar, &QAbstractSlider::valueChanged, this, [this] { update(); });
     PlaceScrollBar();
     SetRange(0, 0);
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(kRepaintDelayMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { update(); });
 }
 
 CAlarmList::~CAlarmList() = default;
@@ -34,9 +37,27 @@ void CAlarmList::AddAlarm(const std::string& text) { Append(text); }
 
 void CAlarmList::Append(std::string_view text) {
     m_rows.Append(text);
+    JumpToEnd();
+}
+
+void CAlarmList::AddAlarms(const std::vector<std::string_view>& texts) {
+    if (texts.empty()) return;
+    for (std::string_view text : texts) m_rows.Append(text);
+    JumpToEnd();
+}
+
+void CAlarmList::JumpToEnd() {
     const int height = m_rows.ContentHeight();
-    SetRange(height - 1, height - 1);  // the bar clamps: the view jumps to the end
-    update();
+    {
+        // The position change is ours: repaint on the coalescing timer, not at once.
+        const QSignalBlocker quiet(m_scrollBar);
+        SetRange(height - 1, height - 1);  // the bar clamps: the view jumps to the end
+    }
+    ScheduleRepaint();
+}
+
+void CAlarmList::ScheduleRepaint() {
+    if (!m_repaintTimer.isActive()) m_repaintTimer.start();
 }
 
 void CAlarmList::ClearAll() {

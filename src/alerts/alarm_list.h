@@ -9,6 +9,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <QTimer>
+#include <string_view>
 
 namespace tolvane {
 
@@ -25,6 +29,9 @@ public:
     // on its row. A null text adds nothing.
     void AddAlarm(const char* text);
     void AddAlarm(const std::string& text);
+    // Appends many rows at once, in order (the day's file at start-up): the
+    // scroll range is set once, not per row.
+    void AddAlarms(const std::vector<std::string_view>& texts);
     // Removes every row; no selection, scroll position 0.
     void ClearAll();
 
@@ -64,7 +71,14 @@ private:
     void SetRange(int max, int pos);
     void PlaceScrollBar();
 
+    // New alerts repaint at most this often: under a burst the list would
+    // otherwise paint once per alert.
+    static constexpr int kRepaintDelayMs = 25;
+    void ScheduleRepaint();
+    void JumpToEnd();
+
     AlarmRows m_rows;
+    QTimer m_repaintTimer;
     ListScrollBar* m_scrollBar;
 };
 

@@ -38,7 +38,13 @@ ScrollInfo ReadScrollInfo(const QScrollBar& bar) {
     info.page = bar.pageStep();
     info.max = bar.maximum() + info.page - 1;
     bool ok = false;
-    const int stored = bar.property(kContentMaxProperty).toInt(&ok);
+    int stored = 0;
+    if (const auto* own = qobject_cast<const ListScrollBar*>(&bar)) {
+        stored = own->contentMax();
+        ok = true;
+    } else {
+        stored = bar.property(kContentMaxProperty).toInt(&ok);
+    }
     // Only while nobody changed the range behind our back.
     if (ok && BarMaximum(info.min, stored, info.page) == bar.maximum()) info.max = stored;
     info.pos = bar.value();
@@ -50,7 +56,12 @@ void SetScrollInfo(QScrollBar& bar, int min, int max, int page, int pos) {
     page = std::max(page, 0);
     bar.setSingleStep(1);  // ranges are in pixels: a line step is one pixel
     bar.setPageStep(page);
-    bar.setProperty(kContentMaxProperty, max);
+    // Our own bar keeps it in a member: a dynamic property costs a lookup
+    // and an event on every new alert.
+    if (auto* own = qobject_cast<ListScrollBar*>(&bar))
+        own->setContentMax(max);
+    else
+        bar.setProperty(kContentMaxProperty, max);
     bar.setRange(min, BarMaximum(min, max, page));
     bar.setValue(pos);  // QScrollBar clamps into the range, as the system would
 }

@@ -64,11 +64,18 @@ public:
     // QAbstractSlider::SliderAction -> scroll code, -1 for none.
     static int CodeForAction(int action);
 
+    // The content extent last set (see SetScrollInfo).
+    int contentMax() const { return m_contentMax; }
+    void setContentMax(int max) { m_contentMax = max; }
+
 signals:
     void scrollRequest(int code);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int m_contentMax = 0;
 };
 
 }  // namespace tolvane

@@ -139,12 +139,26 @@ void CmonitorDlg::OnInitDialog() {
 
     m_osDescription = BuildOsDescription();
     m_clientId = LoadClientId();
-    LoadDayAlerts();
     RegisterHandlers();
-    OnConnect();
+    m_startUpPending = true;
+    if (isVisible()) QTimer::singleShot(0, this, [this] { FinishStartUp(); });
 
     m_reconnectTimer.start(kReconnectPeriodMs);
     m_dockTimer.start(kDockPeriodMs);
+}
+
+void CmonitorDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_startUpPending) QTimer::singleShot(0, this, [this] { FinishStartUp(); });
+}
+
+void CmonitorDlg::FinishStartUp() {
+    if (!m_startUpPending) return;
+    m_startUpPending = false;
+    // The day's alerts are in the list before the first connection can add more.
+    LoadDayAlerts();
+    OnConnect();
+    m_startUpFinished = true;
 }
 
 void CmonitorDlg::ApplyTopmost(bool on) {

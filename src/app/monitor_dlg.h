@@ -62,8 +62,11 @@ public:
     ~CmonitorDlg() override;
 
     // Start-up after the single-instance check: data folder, layout, popups,
-    // opacity, topmost, identity, the day's alerts, handlers, first connect, timers.
+    // opacity, topmost, identity, handlers, timers. The day's alerts and the
+    // first connect follow as soon as the window has been shown, so a full
+    // day's file never holds up the window.
     void OnInitDialog();
+    bool startUpFinished() const { return m_startUpFinished; }
 
     // Commands (public so the tests can drive them like clicks do).
     void OnTopmost();
@@ -127,9 +130,11 @@ protected:
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyTopmost(bool on);
+    void FinishStartUp();
     void SaveAll();
     void EndProcess(int code);
     void OfferUpdate(const std::string& message, const std::string& address, bool forced);
@@ -139,6 +144,8 @@ private:
     DialogBaseUnits m_base{};
     QMap<int, QWidget*> m_controls;
     HandlerTable m_handlers;
+    bool m_startUpPending = false;
+    bool m_startUpFinished = false;
     QTimer m_reconnectTimer;
     QTimer m_dockTimer;
     // Workers may outlive this window (they end on their own time), so the

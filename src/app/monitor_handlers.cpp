@@ -121,7 +121,7 @@ void CmonitorDlg::OnAlarmsReply(const Json::Value& msg) {
 void CmonitorDlg::LoadDayAlerts() {
     m_strToday = TodayText();
     m_strDayLog = ReadDayLog(m_strToday, m_services.dayFolderBase);
-    for (std::string_view line : CompleteLines(m_strDayLog)) m_alarmList.AddAlarm(std::string(line));
+    m_alarmList.AddAlarms(CompleteLines(m_strDayLog));
 }
 
 void CmonitorDlg::SaveDayAlerts() {

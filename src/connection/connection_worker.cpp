@@ -35,9 +35,12 @@ void ConnectionWorker(const WorkerConfig& config) {
         // so the worker must not go on to read.
         current_socket::SendJsonAs(ticket, config.login);
         FrameDecoder decoder;
-        const FrameDecoder::Deliver deliver = [&config](std::uint8_t* payload,
-                                                        std::size_t length) {
-            if (config.sink) config.sink->Deliver(payload, length);
+        // The frames of one read are collected and handed over together; the
+        // worker reads nothing more until all of them have been handled.
+        std::vector<std::string> batch;
+        const FrameDecoder::Deliver deliver = [&batch](std::uint8_t* payload,
+                                                       std::size_t length) {
+            batch.emplace_back(reinterpret_cast<const char*>(payload), length);
         };
         for (;;) {
             std::size_t room = 0;
@@ -45,7 +48,12 @@ void ConnectionWorker(const WorkerConfig& config) {
             if (into == nullptr) break;
             const long got = ReceiveSome(socket, into, room);
             if (got <= 0) break;  // closed by the server, error, time-out or shutdown
-            if (!decoder.Commit(static_cast<std::size_t>(got), deliver)) break;
+            const bool keepGoing = decoder.Commit(static_cast<std::size_t>(got), deliver);
+            if (!batch.empty()) {
+                if (config.sink) config.sink->DeliverBatch(batch);
+                batch.clear();
+            }
+            if (!keepGoing) break;
         }
     }
 
@@ -112,6 +120,14 @@ UiThreadSink::~UiThreadSink() = default;
 void UiThreadSink::Deliver(std::uint8_t* payload, std::size_t length) {
     if (!onPayload_) return;
     RunOnTarget([this, payload, length] { onPayload_(payload, length); });
+}
+
+void UiThreadSink::DeliverBatch(std::vector<std::string>& payloads) {
+    if (!onPayload_ || payloads.empty()) return;
+    RunOnTarget([this, &payloads] {
+        for (std::string& p : payloads)
+            onPayload_(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+    });
 }
 
 void UiThreadSink::ConnectionLost() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -22,6 +23,13 @@ public:
     virtual ~MessageSink() = default;
     // One received payload, still masked, not NUL-terminated.
     virtual void Deliver(std::uint8_t* payload, std::size_t length) = 0;
+    // The payloads of one read, in arrival order, each still masked. They are
+    // handled one after the other before the call returns; handing them over
+    // together saves a thread hand-over per message under a burst.
+    virtual void DeliverBatch(std::vector<std::string>& payloads) {
+        for (std::string& p : payloads)
+            Deliver(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+    }
     // The connection ended while it was logged in or its connect failed.
     virtual void ConnectionLost() = 0;
 };
@@ -52,6 +60,7 @@ public:
     ~UiThreadSink() override;
 
     void Deliver(std::uint8_t* payload, std::size_t length) override;
+    void DeliverBatch(std::vector<std::string>& payloads) override;
     void ConnectionLost() override;
 
 private:

@@ -67,6 +67,7 @@ protected:
         dlg = std::make_unique<CmonitorDlg>(services, address);
         dlg->OnInitDialog();
         dlg->show();
+        ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->startUpFinished(); }));
     }
 
     // Waits until the client's login request arrived and answers it.

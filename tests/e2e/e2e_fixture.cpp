@@ -110,10 +110,16 @@ bool EndToEndTest::WaitForServerLog(const QString& text, int ms) const {
 }
 
 bool EndToEndTest::CloseClientWindow() {
-    QProcess wmctrl;
-    wmctrl.setProcessEnvironment(env);
-    wmctrl.start(QStringLiteral("wmctrl"), {"-c", "Tolvane"});
-    return wmctrl.waitForFinished(5000) && wmctrl.exitCode() == 0;
+    // The window manager may not have taken the window on yet: try again.
+    return WaitFor(
+        [&] {
+            QProcess wmctrl;
+            wmctrl.setProcessEnvironment(env);
+            wmctrl.start(QStringLiteral("wmctrl"), {"-c", "Tolvane"});
+            return wmctrl.waitForFinished(5000) && wmctrl.exitStatus() == QProcess::NormalExit &&
+                   wmctrl.exitCode() == 0;
+        },
+        15000);
 }
 
 }  // namespace tolvane::e2e
