@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -23,7 +24,10 @@ CAlarmList::CAlarmList(QWidget* parent) : QWidget(parent), m_scrollBar(new ListS
     SetRange(0, 0);
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(kRepaintDelayMs);
-    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+        m_scrollBar->setUpdatesEnabled(true);  // repaints the bar once
+        update();
+    });
 }
 
 CAlarmList::~CAlarmList() = default;
@@ -57,7 +61,10 @@ void CAlarmList::JumpToEnd() {
 }
 
 void CAlarmList::ScheduleRepaint() {
-    if (!m_repaintTimer.isActive()) m_repaintTimer.start();
+    if (m_repaintTimer.isActive()) return;
+    // Until the timer fires, range changes don't repaint the bar one by one.
+    m_scrollBar->setUpdatesEnabled(false);
+    m_repaintTimer.start();
 }
 
 void CAlarmList::ClearAll() {
@@ -89,9 +96,12 @@ QRect CAlarmList::clientRect() const {
     return QRect(0, 0, std::max(width() - m_scrollBar->width(), 0), height());
 }
 
-void CAlarmList::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void CAlarmList::paintEvent(QPaintEvent* event) {
     const QRect client = clientRect();
+    // The scroll bar repaints on every new alert and Qt then asks its parent
+    // for the area beneath it; the rows need no new picture for that.
+    if (!event->rect().intersects(client)) return;
+    QPainter painter(this);
     PaintAlarmList(painter, m_rows, scrollPos(), client.width(), client.height());
 }
 

@@ -32,6 +32,25 @@ TEST(TextCodecTest, Utf8LocaleKeepsTextAndRepairsBrokenSequences) {
     EXPECT_EQ(QStringToAnsi(QStringLiteral("跌停")), "跌停");
 }
 
+TEST(TextCodecTest, UnchangedTextTakesNoRoundTripButBrokenTextStillDoes) {
+    LocaleScope scope("C.UTF-8");
+    ASSERT_TRUE(scope.ok());
+    // Each must come out exactly as Qt's own UTF-8 -> UTF-16 -> UTF-8 gives it.
+    const std::string cases[] = {
+        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xC0\xAF",              // overlong
+        "\xE0\x80\xAF",         // overlong
+        "\xED\xA0\x80",         // surrogate
+        "\xF4\x90\x80\x80",    // past U+10FFFF
+        "\xF5\x80\x80\x80", "\x80", "a\xE6\xB5", "\xE6\xB5\xA6\xE5",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        EXPECT_EQ(Utf8ToAnsi(c), QString::fromUtf8(c.data(), qsizetype(c.size())).toStdString());
+    }
+}
+
 TEST(TextCodecTest, AsciiLocaleTurnsWhatItCannotHoldIntoQuestionMarks) {
     LocaleScope scope("C");
     ASSERT_TRUE(scope.ok());
