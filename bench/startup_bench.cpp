@@ -52,6 +52,8 @@ void RunStartup(benchmark::State& state, int alerts) {
     address.host = "127.0.0.1";
     address.port = ClosedLocalPort();  // the connect fails at once and harmlessly
 
+    double loadedSeconds = 0;
+    int runs = 0;
     for (auto _ : state) {
         ConnectionState::Set(ConnectionState::kNotConnected);
         g_tLastConnect = 0;  // each start makes its own first connect
@@ -63,6 +65,10 @@ void RunStartup(benchmark::State& state, int alerts) {
         const auto deadline = start + std::chrono::seconds(10);
         while (!Shown(*dlg) && Clock::now() < deadline) QCoreApplication::processEvents();
         const auto end = Clock::now();
+        // The day's alerts fill in right after the window first shows.
+        while (!dlg->startUpFinished() && Clock::now() < deadline) QCoreApplication::processEvents();
+        loadedSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++runs;
 
         const bool ok = Shown(*dlg) && dlg->m_alarmList.rowCount() == alerts;
         dlg.reset();
@@ -74,6 +80,8 @@ void RunStartup(benchmark::State& state, int alerts) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.counters["alerts"] = alerts;
+    // Start to the day's rows in the list, beside the time to a shown window.
+    if (runs > 0) state.counters["rows_in_ms"] = 1000.0 * loadedSeconds / runs;
 }
 
 void BM_StartupEmpty(benchmark::State& state) { RunStartup(state, 0); }

@@ -37,6 +37,7 @@ std::time_t g_tLastConnect = 0;
 namespace {
 constexpr int kAlphaMin = 100;
 constexpr int kAlphaMax = 255;
+constexpr int kStartUpFallbackMs = 200;
 }  // namespace
 
 CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
@@ -141,7 +142,7 @@ void CmonitorDlg::OnInitDialog() {
     m_clientId = LoadClientId();
     RegisterHandlers();
     m_startUpPending = true;
-    if (isVisible()) QTimer::singleShot(0, this, [this] { FinishStartUp(); });
+    if (isVisible()) QTimer::singleShot(kStartUpFallbackMs, this, [this] { FinishStartUp(); });
 
     m_reconnectTimer.start(kReconnectPeriodMs);
     m_dockTimer.start(kDockPeriodMs);
@@ -149,6 +150,14 @@ void CmonitorDlg::OnInitDialog() {
 
 void CmonitorDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Normally the first paint finishes start-up; this covers a window the
+    // platform never exposes.
+    if (m_startUpPending) QTimer::singleShot(kStartUpFallbackMs, this, [this] { FinishStartUp(); });
+}
+
+void CmonitorDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The window is on screen: now read the day's file and connect.
     if (m_startUpPending) QTimer::singleShot(0, this, [this] { FinishStartUp(); });
 }
 

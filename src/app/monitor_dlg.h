@@ -63,8 +63,8 @@ public:
 
     // Start-up after the single-instance check: data folder, layout, popups,
     // opacity, topmost, identity, handlers, timers. The day's alerts and the
-    // first connect follow as soon as the window has been shown, so a full
-    // day's file never holds up the window.
+    // first connect follow as soon as the window has first been painted, so
+    // a full day's file never holds up the window.
     void OnInitDialog();
     bool startUpFinished() const { return m_startUpFinished; }
 
@@ -131,6 +131,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ApplyTopmost(bool on);
