@@ -52,6 +52,19 @@ void RunStartup(benchmark::State& state, int alerts) {
     address.host = "127.0.0.1";
     address.port = ClosedLocalPort();  // the connect fails at once and harmlessly
 
+    // One untimed start first: fonts, styles and the platform are loaded once
+    // per process, and neither case should carry that.
+    {
+        g_tLastConnect = 0;
+        auto warm = std::make_unique<CmonitorDlg>(quiet.services, address);
+        warm->OnInitDialog();
+        warm->show();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!warm->startUpFinished() && Clock::now() < deadline) QCoreApplication::processEvents();
+        warm.reset();
+        QCoreApplication::processEvents();
+    }
+
     double loadedSeconds = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -85,12 +98,12 @@ void RunStartup(benchmark::State& state, int alerts) {
 }
 
 void BM_StartupEmpty(benchmark::State& state) { RunStartup(state, 0); }
-BENCHMARK(BM_StartupEmpty)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupEmpty)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_StartupWith30000Alerts(benchmark::State& state) { RunStartup(state, kMaxAlarmRows); }
 BENCHMARK(BM_StartupWith30000Alerts)
     ->UseManualTime()
-    ->Iterations(30)
+    ->Iterations(50)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

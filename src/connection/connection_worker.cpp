@@ -15,6 +15,10 @@
 
 namespace tolvane {
 
+// A hand-over carries at most this many messages, so the window stays
+// responsive while a burst is being read.
+constexpr std::size_t kMaxBatch = 256;
+
 void ConnectionWorker(const WorkerConfig& config) {
     // No socket at all counts as a failed connect: the user sees the trouble
     // and the reconnect timer tries again.
@@ -48,7 +52,24 @@ void ConnectionWorker(const WorkerConfig& config) {
             if (into == nullptr) break;
             const long got = ReceiveSome(socket, into, room);
             if (got <= 0) break;  // closed by the server, error, time-out or shutdown
-            const bool keepGoing = decoder.Commit(static_cast<std::size_t>(got), deliver);
+            bool keepGoing = decoder.Commit(static_cast<std::size_t>(got), deliver);
+            // Bytes that have already arrived are read too (still at most one
+            // chunk per read), so that a burst crosses to the window in a few
+            // hand-overs instead of one per read.
+            while (keepGoing && batch.size() < kMaxBatch) {
+                into = decoder.PrepareRead(room);
+                if (into == nullptr) {
+                    keepGoing = false;
+                    break;
+                }
+                const long more = ReceiveWaiting(socket, into, room);
+                if (more == kNothingWaiting) break;
+                if (more <= 0) {
+                    keepGoing = false;
+                    break;
+                }
+                keepGoing = decoder.Commit(static_cast<std::size_t>(more), deliver);
+            }
             if (!batch.empty()) {
                 if (config.sink) config.sink->DeliverBatch(batch);
                 batch.clear();

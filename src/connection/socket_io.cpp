@@ -113,6 +113,22 @@ long ReceiveSome(NativeSocket socket, void* buffer, std::size_t capacity) {
 #endif
 }
 
+long ReceiveWaiting(NativeSocket socket, void* buffer, std::size_t capacity) {
+#ifdef _WIN32
+    u_long pending = 0;
+    if (ioctlsocket(Native(socket), FIONREAD, &pending) != 0) return -1;
+    if (pending == 0) return kNothingWaiting;
+    return ReceiveSome(socket, buffer, capacity);
+#else
+    ssize_t rc;
+    do {
+        rc = recv(socket, buffer, capacity, MSG_DONTWAIT);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? kNothingWaiting : -1;
+    return static_cast<long>(rc);
+#endif
+}
+
 void ShutdownSocket(NativeSocket socket) {
 #ifdef _WIN32
     shutdown(Native(socket), SD_BOTH);

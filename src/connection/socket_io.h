@@ -37,6 +37,9 @@ long SendOnce(NativeSocket socket, const void* data, std::size_t length);
 // One receive call: bytes read, 0 when the peer closed, -1 on error or
 // time-out. An interrupted call is retried.
 long ReceiveSome(NativeSocket socket, void* buffer, std::size_t capacity);
+// Like ReceiveSome, but never waits: kNothingWaiting when no byte has arrived.
+inline constexpr long kNothingWaiting = -2;
+long ReceiveWaiting(NativeSocket socket, void* buffer, std::size_t capacity);
 
 // Ends both directions; wakes a thread blocked in ReceiveSome on this socket.
 void ShutdownSocket(NativeSocket socket);
