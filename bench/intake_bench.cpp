@@ -10,6 +10,7 @@
 #include "connection/message_frame.h"
 #include "connection/send_json.h"
 #include "platform/sound_player.h"
+#include "test_peer.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -53,23 +54,6 @@ const std::string& BurstBytes() {
         return all;
     }();
     return bytes;
-}
-
-Json::Value AcceptedLogin() {
-    Json::Value v(Json::objectValue);
-    v["type"] = "login";
-    v["success"] = "1";
-    v["url"] = "http://127.0.0.1/help";
-    v["notifys"] = "<1><2>";
-    v["market"] = "15";
-    v["notifyCnt"] = "3";
-    v["updateNs"] = "0";
-    v["latestVer"] = "217";  // no update offer
-    v["updateMsg"] = "";
-    v["dl"] = "";
-    v["trading"] = "1";
-    v["forceUpdt"] = "0";
-    return v;
 }
 
 bool ReadAll(int fd, void* into, std::size_t n) {
@@ -144,7 +128,7 @@ private:
         if (!ReadAll(client_, &n, sizeof n) || n < 0 || n > 65536) return;
         body.resize(std::size_t(n));
         if (!ReadAll(client_, body.data(), body.size())) return;
-        const std::string reply = ServerFrame(AcceptedLogin(), false);
+        const std::string reply = ServerFrame(test::AcceptedLogin(), false);
         if (!WriteAll(client_, reply.data(), reply.size())) return;
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex_);
