@@ -29,18 +29,21 @@ void EndToEndTest::SetUp() {
     for (const char* wav : {"1.wav", "2.wav"})
         QFile::copy(BuildDir() + "/dat/" + wav, workDir + "/dat/" + wav);
 
-    // A display of our own: the first free number from 200 on.
-    int n = 200;
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-        ++n;
-    display = QStringLiteral(":%1").arg(n);
+    // A display of our own: Xvfb picks a free number and tells it on stdout,
+    // so tests running side by side never share one.
     xvfb = std::make_unique<QProcess>();
-    xvfb->start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    xvfb->start(QStringLiteral("Xvfb"),
+                {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb->waitForStarted(5000)) << "Xvfb is missing";
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                        10000));
-
+    QByteArray told;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            told += xvfb->readAllStandardOutput();
+            return told.contains('\n');
+        },
+        15000))
+        << "Xvfb did not report its display";
+    display = QStringLiteral(":%1").arg(QString::fromLatin1(told).trimmed());
     env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
