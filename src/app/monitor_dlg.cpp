@@ -212,7 +212,7 @@ void CmonitorDlg::OnConnect() {
 }
 
 void CmonitorDlg::OnAlertSettings() {
-    if (ConnectionState::Get() == 2) {
+    if (ConnectionState::Get() == ConnectionState::kLoggedIn) {
         m_pPercentDlg->show();
         m_pPercentDlg->raise();
         return;
@@ -221,7 +221,7 @@ void CmonitorDlg::OnAlertSettings() {
 }
 
 void CmonitorDlg::OnFilterSettings() {
-    if (ConnectionState::Get() == 2) {
+    if (ConnectionState::Get() == ConnectionState::kLoggedIn) {
         m_pFilterDlg->show();
         m_pFilterDlg->raise();
         return;
@@ -293,7 +293,7 @@ void CmonitorDlg::OnMenuCommand(int id) {
 }
 
 void CmonitorDlg::OnReconnectTimer() {
-    if (ConnectionState::Get() == 3) OnConnect();
+    if (ConnectionState::Get() == ConnectionState::kLost) OnConnect();
 }
 
 void CmonitorDlg::OnDockTimer() {
@@ -347,7 +347,7 @@ void CmonitorDlg::SaveAll() {
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,
     // the pool and the journal.
-    ConnectionState::Set(0);
+    ConnectionState::Set(ConnectionState::kNotConnected);
     CloseCurrentConnection();
     SaveAll();
     m_services.exitProcess(code);

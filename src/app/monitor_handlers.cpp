@@ -1,6 +1,7 @@
 // The main window's handling of server messages, and the day's alert file.
 #include "app/monitor_dlg.h"
 
+#include "alerts/alarm_item.h"
 #include "app/popup_windows.h"
 #include "connection/connection_state.h"
 #include "connection/json_text.h"
@@ -48,7 +49,7 @@ void CmonitorDlg::OnLoginReply(const Json::Value& msg) {
 
     if (r.accepted()) {
         m_updateNotice = UpdateNotice{r.latestVer, r.updateMsg, r.dl};
-        ConnectionState::Set(2);
+        ConnectionState::Set(ConnectionState::kLoggedIn);
         setStatus(QStringLiteral("已连接"));
         setStatus(r.trading == "1" ? QStringLiteral("正在监控...") : QStringLiteral("非交易时间!"));
 
@@ -81,7 +82,7 @@ void CmonitorDlg::OnLoginReply(const Json::Value& msg) {
     }
 
     if (r.refused()) {
-        ConnectionState::Set(0);
+        ConnectionState::Set(ConnectionState::kNotConnected);
         CloseCurrentConnection();
         setConnectEnabled(true);
         setStatus(QStringLiteral("登录失败"));
@@ -95,7 +96,7 @@ void CmonitorDlg::OnLoginReply(const Json::Value& msg) {
 }
 
 void CmonitorDlg::OnBye(const Json::Value&) {
-    ConnectionState::Set(0);
+    ConnectionState::Set(ConnectionState::kNotConnected);
     CloseCurrentConnection();
     setConnectEnabled(true);
     setStatus(QStringLiteral("连接已断开"));
@@ -105,7 +106,7 @@ void CmonitorDlg::OnStock(const Json::Value& msg) {
     const std::string text = WriteCompactJson(msg);
     m_strDayLog += text;
     if (m_bSoundOn)
-        m_services.sound->Play(MemberText(msg, "ct") == "1" ? kSoundFirstCategory : kSoundOther);
+        m_services.sound->Play(MemberText(msg, alarm_key::kCategory) == kFirstCategory ? kSoundFirstCategory : kSoundOther);
     m_alarmList.AddAlarm(text);
 }
 

@@ -69,8 +69,7 @@ TEST_F(MonitorTest, LostConnectionReconnectsByItself) {
     ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 3);
-    g_tLastConnect = 0;
-    dlg->OnReconnectTimer();  // the 5-second timer's tick
+    ReconnectTick();
     ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 2; }));
     LogIn();
     EXPECT_EQ(Status(), "正在监控...");
@@ -92,8 +91,7 @@ TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
     ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "连接已断开"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 0);
-    g_tLastConnect = 0;
-    dlg->OnReconnectTimer();
+    ReconnectTick();
     TestPeer::WaitFor([] { return false; }, 300);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(Status(), "连接已断开");
@@ -151,8 +149,7 @@ TEST_F(MonitorTest, UpdateOfferedOncePerRun) {
     // A reconnect in the same run with a newer version asks nothing.
     peer.closeClient();
     ASSERT_TRUE(TestPeer::WaitFor([&] { return ConnectEnabled(); }));
-    g_tLastConnect = 0;
-    dlg->OnReconnectTimer();
+    ReconnectTick();
     reply["latestVer"] = "219";
     LogIn(reply);
     EXPECT_EQ(boxes.size(), 1u);
@@ -182,8 +179,7 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
 
     peer.closeClient();
     ASSERT_TRUE(TestPeer::WaitFor([&] { return ConnectEnabled(); }));
-    g_tLastConnect = 0;
-    dlg->OnReconnectTimer();
+    ReconnectTick();
     Json::Value reply = AcceptedLogin();
     reply["updateNs"] = "1";
     LogIn(reply);
@@ -270,8 +266,7 @@ TEST_F(MonitorTest, ServerClosingBeforeTheLoginReplyIsRetried) {
     peer.closeClient();
     ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
-    g_tLastConnect = 0;
-    dlg->OnReconnectTimer();
+    ReconnectTick();
     ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 2; }));
     LogIn();
 }

@@ -77,6 +77,12 @@ protected:
         ASSERT_TRUE(TestPeer::WaitFor([] { return ConnectionState::Get() == 2; })) << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits " << exits.size() << " conns " << peer.connections() << " reqs " << peer.received().size();
     }
 
+    // One tick of the 5-second reconnect timer, past the once-a-second guard.
+    void ReconnectTick() {
+        g_tLastConnect = 0;
+        dlg->OnReconnectTimer();
+    }
+
     QString Status() const;
     bool ConnectEnabled() const;
     static quint16 ClosedPort();

@@ -37,11 +37,6 @@ bool TestPeer::WaitFor(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
-bool TestPeer::waitForRequest(const std::string& type, int ms) {
-    const int before = countRequests(type);
-    return WaitFor([&] { return countRequests(type) > before; }, ms);
-}
-
 int TestPeer::countRequests(const std::string& type) const {
     int n = 0;
     for (const Json::Value& v : received_) n += MemberText(v, "type") == type;
@@ -64,7 +59,6 @@ void TestPeer::onData() {
                              std::size_t(n), text) &&
             ParseJson(text, message)) {
             received_.push_back(message);
-            if (MemberText(message, "type") == "login" && !autoLogin_.isNull()) send(autoLogin_);
         }
         buffer_.remove(0, 4 + n);
     }
@@ -91,8 +85,6 @@ void TestPeer::closeClient() {
     client_ = nullptr;
     received_.clear();  // requests belong to the connection that sent them
 }
-
-void TestPeer::stopListening() { server_.close(); }
 
 Json::Value AcceptedLogin(const std::string& trading) {
     Json::Value v(Json::objectValue);

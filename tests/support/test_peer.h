@@ -25,16 +25,11 @@ public:
 
     // Spins the event loop until the condition holds or the time is up.
     static bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
-    bool waitForRequest(const std::string& type, int ms = 5000);
     int countRequests(const std::string& type) const;
 
     void send(const Json::Value& message, bool compress = false);
     void sendRaw(const QByteArray& bytes);
     void closeClient();   // the server ends the connection
-    void stopListening(); // later connects are refused
-
-    // Replies to every "login" with this message automatically when set.
-    void setAutoLoginReply(const Json::Value& reply) { autoLogin_ = reply; }
 
 private:
     void onData();
@@ -44,7 +39,6 @@ private:
     QByteArray buffer_;
     std::vector<Json::Value> received_;
     int connections_ = 0;
-    Json::Value autoLogin_;
 };
 
 // {"type":"login","success":"1",...} with the given extras.
