@@ -1,10 +1,11 @@
 #include "bench_support.h"
 
 #include "bench_app.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
-#include "platform/sound_player.h"
-#include "platform/url_opener.h"
+#include "platform/core/clock.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/sound_player.h"
+#include "platform/gui/url_opener.h"
+#include "recording_services.h"
 
 #include <QDir>
 #include <QSettings>
@@ -126,10 +127,10 @@ quint16 ClosedLocalPort() {
 
 QuietServices MakeQuietServices(const QString& dayFolderBase) {
     QuietServices q;
-    q.sound = std::make_shared<RecordingSoundPlayer>();
+    q.sound = std::make_shared<test::RecordingSoundPlayer>();
     q.exits = std::make_shared<int>(0);
     q.services.sound = q.sound;
-    q.services.opener = std::make_shared<RecordingUrlOpener>();
+    q.services.opener = std::make_shared<test::RecordingUrlOpener>();
     q.services.exitProcess = [exits = q.exits](int) { ++*exits; };
     q.services.dayFolderBase = dayFolderBase;
     return q;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 class RecordingSoundPlayer;
 }
 
@@ -37,7 +37,7 @@ quint16 ClosedLocalPort();
 // Recording sound and browser, and an exit that only counts.
 struct QuietServices {
     MonitorServices services;
-    std::shared_ptr<RecordingSoundPlayer> sound;
+    std::shared_ptr<test::RecordingSoundPlayer> sound;
     std::shared_ptr<int> exits;
 };
 QuietServices MakeQuietServices(const QString& dayFolderBase);

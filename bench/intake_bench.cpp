@@ -6,10 +6,11 @@
 #include "bench_support.h"
 #include "connection/connection_state.h"
 #include "connection/dispatch.h"
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 #include "connection/send_json.h"
-#include "platform/sound_player.h"
+#include "platform/gui/sound_player.h"
+#include "recording_services.h"
 #include "test_peer.h"
 
 #include <QCoreApplication>

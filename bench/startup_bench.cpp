@@ -4,8 +4,8 @@
 #include "alerts/alarm_rows.h"
 #include "bench_support.h"
 #include "connection/connection_state.h"
-#include "connection/json_text.h"
-#include "platform/text_codec.h"
+#include "wire/json_text.h"
+#include "platform/core/text_codec.h"
 #include "storage/day_alerts.h"
 
 #include <QCoreApplication>

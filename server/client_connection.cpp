@@ -1,7 +1,7 @@
 #include "client_connection.h"
 
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 #include "server_log.h"
 
 #include <QTcpSocket>

@@ -1,7 +1,7 @@
 #include "client_frame_reader.h"
 
-#include "connection/message_frame.h"
-#include "connection/protocol.h"
+#include "wire/message_frame.h"
+#include "wire/protocol.h"
 
 #include <cstdint>
 

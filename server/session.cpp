@@ -2,7 +2,7 @@
 
 #include "alert_kinds.h"
 #include "china_clock.h"
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 
 #include <cctype>
 

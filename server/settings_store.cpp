@@ -1,6 +1,6 @@
 #include "settings_store.h"
 
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 
 #include <QFile>
 #include <QSaveFile>

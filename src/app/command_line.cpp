@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "connection/protocol.h"
+#include "wire/protocol.h"
 
 #include <QHostAddress>
 

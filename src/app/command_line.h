@@ -1,6 +1,6 @@
 #pragma once
 // The client's command line: where the alert server is.
-#include "app/monitor_dlg.h"
+#include "connection/connection_control.h"
 
 #include <QStringList>
 

@@ -1,18 +1,21 @@
 #include "app/monitor_dlg.h"
 
 #include "app/app_icon.h"
-#include "app/popup_windows.h"
-#include "app/templates.h"
-#include "connection/connection_state.h"
-#include "connection/connection_worker.h"
-#include "connection/protocol.h"
-#include "connection/send_json.h"
-#include "platform/machine_identity.h"
-#include "platform/message_box.h"
-#include "platform/sound_player.h"
-#include "platform/text_codec.h"
-#include "platform/url_opener.h"
+#include "app/first_paint.h"
+#include "app/logged_in_guard.h"
+#include "app/main_template.h"
+#include "app/update_offer.h"
+#include "fund/finance_dlg.h"
+#include "platform/core/clock.h"
+#include "platform/core/machine_identity.h"
+#include "platform/gui/message_box.h"
+#include "pool/candidate_dlg.h"
+#include "settings/filter_dlg.h"
+#include "settings/percent_dlg.h"
 #include "storage/data_folder.h"
+#include "storage/day_alerts.h"
+#include "web/tip_dlg.h"
+#include "wire/protocol.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,50 +28,43 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace tolvane {
 
 CmonitorDlg* g_pMainDlg = nullptr;
 QWidget* g_hMainWnd = nullptr;
-std::time_t g_tLastConnect = 0;
 
 namespace {
 constexpr int kAlphaMin = 100;
 constexpr int kAlphaMax = 255;
-constexpr int kStartUpFallbackMs = 200;
 }  // namespace
 
 CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : CTemplateDlg(MainTemplate(), nullptr),
       m_alarmList(this),
       m_services(std::move(services)),
-      m_server(std::move(server)) {
+      m_connection(std::move(server), this),
+      m_loginHandlers(*this, m_connection),
+      m_alertIntake(*this) {
     g_pMainDlg = this;
-    if (!m_services.sound) m_services.sound = std::make_shared<QtSoundPlayer>();
-    if (!m_services.opener) m_services.opener = std::make_shared<DesktopUrlOpener>();
-    if (!m_services.exitProcess) {
-        m_services.exitProcess = [](int code) {
-            std::fflush(nullptr);
-            std::_Exit(code);
-        };
-    }
+    CompleteServices(m_services);
     m_hIcon = AppIcon();
     setWindowIcon(m_hIcon);
-    setWindowTitle(MainTemplate().caption);
-    setFont(DialogFont());
-    m_base = BaseUnitsFor(font());
-    setFixedSize(MapDialogSize(MainTemplate().width, MainTemplate().height, m_base));
-    m_controls = CreateControls(this, MainTemplate(), m_base);
-    m_sliderAlpha = static_cast<QSlider*>(control(IDC_ALPHA));
+    m_sliderAlpha = controlAs<QSlider>(IDC_ALPHA);
 
     // The status line is drawn in red on the normal background.
     QPalette pal = statusLine()->palette();
     pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
     statusLine()->setPalette(pal);
 
+    ConnectControls();
+}
+
+CmonitorDlg::~CmonitorDlg() {
+    if (g_pMainDlg == this) g_pMainDlg = nullptr;
+    if (g_hMainWnd == this) g_hMainWnd = nullptr;
+}
+
+void CmonitorDlg::ConnectControls() {
     connect(checkBox(IDC_TOPMOST), &QCheckBox::clicked, this, [this] { OnTopmost(); });
     connect(m_sliderAlpha, &QSlider::valueChanged, this, [this](int v) { OnAlphaChanged(v); });
     connect(button(IDC_CONNECT), &QPushButton::clicked, this, [this] { OnConnect(); });
@@ -79,21 +75,15 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
     connect(checkBox(IDC_MUTE), &QCheckBox::clicked, this, [this] { OnMute(); });
     connect(button(IDC_CLEAR), &QPushButton::clicked, this, [this] { OnClearList(); });
     connect(button(IDC_MORE), &QPushButton::clicked, this, [this] { OnMore(); });
-    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { OnReconnectTimer(); });
     connect(&m_dockTimer, &QTimer::timeout, this, [this] { OnDockTimer(); });
+    connect(&m_connection, &ConnectionControl::statusChanged, statusLine(), &QLabel::setText);
+    connect(&m_connection, &ConnectionControl::connectEnabledChanged, button(IDC_CONNECT),
+            &QPushButton::setEnabled);
 }
 
-CmonitorDlg::~CmonitorDlg() {
-    if (g_pMainDlg == this) g_pMainDlg = nullptr;
-    if (g_hMainWnd == this) g_hMainWnd = nullptr;
-}
-
-QPushButton* CmonitorDlg::button(int id) const { return qobject_cast<QPushButton*>(control(id)); }
-QCheckBox* CmonitorDlg::checkBox(int id) const { return qobject_cast<QCheckBox*>(control(id)); }
-QLabel* CmonitorDlg::statusLine() const { return qobject_cast<QLabel*>(control(IDC_STATUS)); }
-
-void CmonitorDlg::setStatus(const QString& text) { statusLine()->setText(text); }
-void CmonitorDlg::setConnectEnabled(bool enabled) { button(IDC_CONNECT)->setEnabled(enabled); }
+QPushButton* CmonitorDlg::button(int id) const { return controlAs<QPushButton>(id); }
+QCheckBox* CmonitorDlg::checkBox(int id) const { return controlAs<QCheckBox>(id); }
+QLabel* CmonitorDlg::statusLine() const { return controlAs<QLabel>(IDC_STATUS); }
 
 void CmonitorDlg::OnInitDialog() {
     SetupDataFolder();
@@ -109,11 +99,7 @@ void CmonitorDlg::OnInitDialog() {
     const int listBottom = control(IDC_ALERT_SETTINGS)->geometry().top() - kListGapAbove;
     m_nListHeight = listBottom - client.top();
 
-    m_pTipDlg = new CTipDlg(this);
-    m_pPercentDlg = new CPercentDlg(this);
-    m_pFilterDlg = new CFilterDlg(this);
-    m_pCandidateDlg = new CCandidateDlg(this);
-    m_pFinanceDlg = new CFinanceDlg(this);
+    CreatePopups();
     m_alarmList.setGeometry(QRect(QPoint(client.left() + 1, client.top()),
                                   QPoint(client.right() - 1, listBottom - 1)));
     m_alarmList.show();
@@ -140,30 +126,24 @@ void CmonitorDlg::OnInitDialog() {
 
     m_osDescription = BuildOsDescription();
     m_clientId = LoadClientId();
-    RegisterHandlers();
-    m_startUpPending = true;
-    if (isVisible()) QTimer::singleShot(kStartUpFallbackMs, this, [this] { FinishStartUp(); });
+    m_connection.SetLoginRequest(BuildLoginRequest(m_clientId, m_osDescription));
+    m_loginHandlers.RegisterWith(m_connection);
+    m_alertIntake.RegisterWith(m_connection);
+    RunAfterFirstPaint(this, [this] { FinishStartUp(); });
 
-    m_reconnectTimer.start(kReconnectPeriodMs);
+    m_connection.StartReconnectTimer();
     m_dockTimer.start(kDockPeriodMs);
 }
 
-void CmonitorDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Normally the first paint finishes start-up; this covers a window the
-    // platform never exposes.
-    if (m_startUpPending) QTimer::singleShot(kStartUpFallbackMs, this, [this] { FinishStartUp(); });
-}
-
-void CmonitorDlg::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
-    // The window is on screen: now read the day's file and connect.
-    if (m_startUpPending) QTimer::singleShot(0, this, [this] { FinishStartUp(); });
+void CmonitorDlg::CreatePopups() {
+    m_pTipDlg = new CTipDlg(this);
+    m_pPercentDlg = new CPercentDlg(this);
+    m_pFilterDlg = new CFilterDlg(this);
+    m_pCandidateDlg = new CCandidateDlg(this);
+    m_pFinanceDlg = new CFinanceDlg(this);
 }
 
 void CmonitorDlg::FinishStartUp() {
-    if (!m_startUpPending) return;
-    m_startUpPending = false;
     // The day's alerts are in the list before the first connection can add more.
     LoadDayAlerts();
     OnConnect();
@@ -189,44 +169,18 @@ void CmonitorDlg::OnAlphaChanged(int value) {
     if (m_pCandidateDlg) m_pCandidateDlg->setWindowOpacity(opacity);
 }
 
-void CmonitorDlg::OnConnect() {
-    const std::time_t now = std::time(nullptr);
-    if (now <= g_tLastConnect) return;  // at most one attempt per second
-    g_tLastConnect = now;
-    if (!button(IDC_CONNECT)->isEnabled()) return;  // a connection exists or is being made
-    setConnectEnabled(false);
-    setStatus(QStringLiteral("正在连接..."));
-
-    if (!m_sink) {
-        m_sink = new UiThreadSink(
-            this,
-            [this](std::uint8_t* payload, std::size_t length) { OnServerMessage(payload, length); },
-            [this] { OnConnectionLost(); });
-    }
-    WorkerConfig config;
-    config.host = m_server.host;
-    config.port = m_server.port;
-    config.login = BuildLoginRequest(m_clientId, m_osDescription);
-    config.sink = m_sink;
-    StartConnectionWorker(config);
-}
+void CmonitorDlg::OnConnect() { m_connection.Connect(); }
 
 void CmonitorDlg::OnAlertSettings() {
-    if (ConnectionState::Get() == ConnectionState::kLoggedIn) {
-        m_pPercentDlg->show();
-        m_pPercentDlg->raise();
-        return;
-    }
-    ShowMessageBox(this, QStringLiteral("未登录服务器"), kCaptionNotice, BoxButtons::Ok);
+    if (!RequireLoggedIn(this)) return;
+    m_pPercentDlg->show();
+    m_pPercentDlg->raise();
 }
 
 void CmonitorDlg::OnFilterSettings() {
-    if (ConnectionState::Get() == ConnectionState::kLoggedIn) {
-        m_pFilterDlg->show();
-        m_pFilterDlg->raise();
-        return;
-    }
-    ShowMessageBox(this, QStringLiteral("未登录服务器"), kCaptionNotice, BoxButtons::Ok);
+    if (!RequireLoggedIn(this)) return;
+    m_pFilterDlg->show();
+    m_pFilterDlg->raise();
 }
 
 void CmonitorDlg::OnTogglePool() {
@@ -270,9 +224,10 @@ void CmonitorDlg::OnMenuCommand(int id) {
             }
             m_pTipDlg->Navigate(m_strHelpUrl);
             break;
-        case ID_VERSION: {
+        case ID_VERSION:
+            // Only an accepted login brings a version to compare with.
             if (m_updateNotice.latestVer.empty()) {
-                ShowMessageBox(this, QStringLiteral("未登录服务器"), kCaptionNotice, BoxButtons::Ok);
+                TellNotLoggedIn(this);
                 return;
             }
             if (!IsLaterVersion(m_updateNotice.latestVer, protocol::kClientVersion)) {
@@ -280,21 +235,14 @@ void CmonitorDlg::OnMenuCommand(int id) {
                                BoxButtons::Ok);
                 return;
             }
-            if (ShowMessageBox(this, AnsiToQString(m_updateNotice.updateMsg), kCaptionProgram,
-                               BoxButtons::YesNo) == BoxAnswer::Yes) {
-                m_services.opener->Open(AnsiToQString(m_updateNotice.dl));
-                EndProcess(0);
-            }
+            OfferUpdate(this, m_updateNotice, *m_services.opener, [this] { EndProcess(0); });
             break;
-        }
         default:
             break;
     }
 }
 
-void CmonitorDlg::OnReconnectTimer() {
-    if (ConnectionState::Get() == ConnectionState::kLost) OnConnect();
-}
+void CmonitorDlg::OnReconnectTimer() { m_connection.OnReconnectTimer(); }
 
 void CmonitorDlg::OnDockTimer() {
     if (!m_pCandidateDlg || QApplication::activeWindow() != m_pCandidateDlg) return;
@@ -347,10 +295,19 @@ void CmonitorDlg::SaveAll() {
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,
     // the pool and the journal.
-    ConnectionState::Set(ConnectionState::kNotConnected);
-    CloseCurrentConnection();
+    m_connection.Disconnect();
     SaveAll();
     m_services.exitProcess(code);
+}
+
+void CmonitorDlg::LoadDayAlerts() {
+    m_strToday = TodayText();
+    m_strDayLog = ReadDayLog(m_strToday, m_services.dayFolderBase);
+    m_alarmList.AddAlarms(CompleteLines(m_strDayLog));
+}
+
+void CmonitorDlg::SaveDayAlerts() {
+    SaveDayLog(m_strToday, TodayText(), m_strDayLog, m_services.dayFolderBase);
 }
 
 }  // namespace tolvane

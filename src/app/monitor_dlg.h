@@ -1,19 +1,19 @@
 #pragma once
 // The main window: the alert list, the row of commands below it, the status
-// line, and the state the server-message handlers share.
+// line, and the state the server-message handlers share. The work sits in
+// the pieces it holds: the connection control, the handler groups and the
+// popups; this class wires them to the controls.
 #include "alerts/alarm_list.h"
-#include "app/dialog_template.h"
-#include "connection/dispatch.h"
+#include "app/alert_intake.h"
+#include "app/login_handlers.h"
+#include "app/monitor_services.h"
+#include "connection/connection_control.h"
 #include "connection/login.h"
+#include "dialog/template_dialog.h"
 
-#include <QDialog>
 #include <QIcon>
-#include <QMap>
 #include <QTimer>
 
-#include <ctime>
-#include <functional>
-#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -28,34 +28,14 @@ class CPercentDlg;
 class CFilterDlg;
 class CCandidateDlg;
 class CFinanceDlg;
-class SoundPlayer;
-class UrlOpener;
-class UiThreadSink;
 
-// Timers of the main window.
-inline constexpr int IDT_RECONNECT = 1234;
+// Keeping the main window beside the stock pool window while that is active.
 inline constexpr int IDT_DOCK = 1235;
-inline constexpr int kReconnectPeriodMs = 5000;
 inline constexpr int kDockPeriodMs = 200;
 inline constexpr int kDockGap = 14;     // pixels between the pool window and the main window
 inline constexpr int kListGapAbove = 5; // list bottom lies this far above "预警设置"
 
-// Where the client connects; a setting from the command line.
-struct ServerAddress {
-    std::string host = "127.0.0.1";
-    quint16 port = 9988;
-};
-
-// Exchangeable pieces, so tests can run the window without sound, browser
-// or process exit.
-struct MonitorServices {
-    std::shared_ptr<SoundPlayer> sound;
-    std::shared_ptr<UrlOpener> opener;
-    std::function<void(int)> exitProcess;  // ends the process at once
-    QString dayFolderBase;                 // "" = the working directory
-};
-
-class CmonitorDlg : public QDialog {
+class CmonitorDlg : public CTemplateDlg {
     Q_OBJECT
 public:
     explicit CmonitorDlg(MonitorServices services = {}, ServerAddress server = {});
@@ -68,7 +48,8 @@ public:
     void OnInitDialog();
     bool startUpFinished() const { return m_startUpFinished; }
 
-    // Commands (public so the tests can drive them like clicks do).
+    // Commands: what the controls, the menu and the timers run (the tests
+    // drive them as clicks do).
     void OnTopmost();
     void OnAlphaChanged(int value);
     void OnConnect();
@@ -82,20 +63,17 @@ public:
     void OnReconnectTimer();
     void OnDockTimer();
 
-    // Server messages (run on this window's thread).
-    void OnServerMessage(std::uint8_t* payload, std::size_t length);
-    void OnConnectionLost();
-    void OnLoginReply(const Json::Value& msg);
-    void OnBye(const Json::Value& msg);
-    void OnStock(const Json::Value& msg);
-    void OnAlarmsReply(const Json::Value& msg);
-
-    // Start-up and close helpers.
+    // The day's alert file: read at start-up, written when the program ends.
     void LoadDayAlerts();
     void SaveDayAlerts();
-    void RegisterHandlers();
 
-    QWidget* control(int id) const { return m_controls.value(id); }
+    // Ends the process at once, after the connection is closed and the day's
+    // alerts, the pool and the journal are saved.
+    void EndProcess(int code);
+
+    ConnectionControl& connection() { return m_connection; }
+    const MonitorServices& services() const { return m_services; }
+
     QPushButton* button(int id) const;
     QCheckBox* checkBox(int id) const;
     QLabel* statusLine() const;
@@ -117,47 +95,32 @@ public:
     char m_szNotifys[1024] = {};
     QString m_strHelpUrl;
     UpdateNotice m_updateNotice;
-    bool m_bUpdateOffered = false;
     std::string m_clientId;
     std::string m_osDescription;
-
-    const HandlerTable& handlers() const { return m_handlers; }
-    void setStatus(const QString& text);
-    void setConnectEnabled(bool enabled);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ConnectControls();
+    void CreatePopups();
     void ApplyTopmost(bool on);
     void FinishStartUp();
     void SaveAll();
-    void EndProcess(int code);
-    void OfferUpdate(const std::string& message, const std::string& address, bool forced);
 
     MonitorServices m_services;
-    ServerAddress m_server;
-    DialogBaseUnits m_base{};
-    QMap<int, QWidget*> m_controls;
-    HandlerTable m_handlers;
-    bool m_startUpPending = false;
     bool m_startUpFinished = false;
-    QTimer m_reconnectTimer;
     QTimer m_dockTimer;
-    // Workers may outlive this window (they end on their own time), so the
-    // sink is never freed; it drops calls once the window is gone.
-    UiThreadSink* m_sink = nullptr;
+    ConnectionControl m_connection;
+    LoginHandlers m_loginHandlers;
+    AlertIntake m_alertIntake;
 };
 
 // The one main window, reachable from everywhere.
 extern CmonitorDlg* g_pMainDlg;
-// Time of the last connect attempt, in whole seconds.
-extern std::time_t g_tLastConnect;
 
 // The main window's widget, published for the connection worker's hand-over.
 extern QWidget* g_hMainWnd;

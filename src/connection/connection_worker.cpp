@@ -1,8 +1,8 @@
 #include "connection/connection_worker.h"
 
 #include "connection/connection_state.h"
-#include "connection/message_frame.h"
-#include "connection/protocol.h"
+#include "wire/message_frame.h"
+#include "wire/protocol.h"
 #include "connection/send_json.h"
 #include "connection/socket_io.h"
 

@@ -1,7 +1,7 @@
 #include "connection/login.h"
 
-#include "connection/json_text.h"
-#include "connection/protocol.h"
+#include "wire/json_text.h"
+#include "wire/protocol.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "connection/send_json.h"
 
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 
 #include <mutex>
 

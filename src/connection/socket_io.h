@@ -7,13 +7,10 @@
 
 namespace tolvane {
 
-#ifdef _WIN32
-using NativeSocket = std::uintptr_t;  // SOCKET
-inline constexpr NativeSocket kInvalidSocket = ~NativeSocket(0);
-#else
-using NativeSocket = int;
+// A descriptor on POSIX systems, a SOCKET (an unsigned pointer-sized value
+// whose INVALID_SOCKET is all ones) on Windows: both fit, and -1 is "none".
+using NativeSocket = std::intptr_t;
 inline constexpr NativeSocket kInvalidSocket = -1;
-#endif
 
 // Starts the socket layer (Winsock 2.2) once per process; always true elsewhere.
 bool StartSocketLayer();

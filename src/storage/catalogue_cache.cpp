@@ -1,6 +1,6 @@
 #include "storage/catalogue_cache.h"
 
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "storage/data_folder.h"
 #include "storage/scrambled_file.h"
 

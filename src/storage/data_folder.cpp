@@ -2,11 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#ifdef _WIN32
-#include <shlobj.h>
-#endif
 
 namespace tolvane {
 
@@ -16,20 +11,6 @@ DataFolderPaths& Paths() {
     return paths;
 }
 }  // namespace
-
-QString UserAppDataDir() {
-#ifdef _WIN32
-    wchar_t buffer[MAX_PATH] = {};
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, buffer)))
-        return QString::fromWCharArray(buffer);
-    return QDir::homePath();
-#else
-    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(xdg)))
-        return QString::fromLocal8Bit(xdg);
-    return QDir::homePath() + QStringLiteral("/.local/share");
-#endif
-}
 
 const DataFolderPaths& SetupDataFolder(const QString& appDataDir) {
     DataFolderPaths& p = Paths();

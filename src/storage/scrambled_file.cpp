@@ -1,6 +1,6 @@
 #include "storage/scrambled_file.h"
 
-#include "storage/scramble.h"
+#include "wire/scramble.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 struct FieldCase {
@@ -120,4 +120,4 @@ TEST(AlarmItem, FigureIsShownDividedByAHundred) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace tolvane::testing_alerts {
+namespace tolvane::test {
 
 inline constexpr int kClientWidth = 500;
 inline constexpr int kClientHeight = 200;
@@ -39,4 +39,4 @@ protected:
     CAlarmList list;
 };
 
-}  // namespace tolvane::testing_alerts
+}  // namespace tolvane::test

@@ -12,12 +12,9 @@
 // Readable failures for corner comparisons.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
-using testing_alerts::AlarmListFixture;
-using testing_alerts::kClientHeight;
-using testing_alerts::kClientWidth;
 
 using AlarmListPaint = AlarmListFixture;
 
@@ -281,4 +278,4 @@ TEST_F(AlarmListPaint, NewAlertWhileScrolledUpIsPaintedAtTheBottom) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -4,11 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
-using testing_alerts::AlarmListFixture;
-using testing_alerts::kClientHeight;
 
 using AlarmList = AlarmListFixture;
 
@@ -196,4 +194,4 @@ TEST_F(AlarmList, RightButtonReleaseSelectsAndAsksForTheMenu) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 TEST(AlarmRows, NewStoreIsEmpty) {
@@ -122,4 +122,4 @@ TEST(AlarmRows, MatchesAQueueOverManyWrapsAndClears) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 struct NumberCase {
@@ -53,4 +53,4 @@ TEST(LeadingDecimal, FloatFormSaturatesToInfinity) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 struct ScrollCase {
@@ -174,4 +174,4 @@ TEST(ListScrollBar, RequestSeesTheOldPositionAndTheNewTrack) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

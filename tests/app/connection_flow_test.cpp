@@ -2,9 +2,13 @@
 // refused login, update offers, catalogue and alerts.
 #include "monitor_fixture.h"
 
-#include "app/popup_windows.h"
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
+#include "pool/candidate_dlg.h"
+#include "settings/filter_dlg.h"
+#include "settings/percent_dlg.h"
+#include "web/tip_dlg.h"
+#include "fund/finance_dlg.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 #include "storage/catalogue_cache.h"
 #include "storage/day_alerts.h"
 
@@ -29,7 +33,7 @@ TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
     Start();
     EXPECT_EQ(Status(), "正在连接...");
     EXPECT_FALSE(ConnectEnabled());
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
     const Json::Value& login = peer.received()[0];
     EXPECT_EQ(MemberText(login, "ver"), "217");
     EXPECT_EQ(MemberText(login, "id").size(), 8u);
@@ -43,7 +47,7 @@ TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
     EXPECT_EQ(dlg->m_pFilterDlg->market(), "15");
     EXPECT_EQ(dlg->m_pFilterDlg->notifyCnt(), "3");
     // No cached catalogue yet: it is asked for.
-    EXPECT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarms") == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return peer.countRequests("alarms") == 1; }));
 }
 
 TEST_F(MonitorTest, OutsideTradingHoursTheStatusSaysSo) {
@@ -55,10 +59,10 @@ TEST_F(MonitorTest, OutsideTradingHoursTheStatusSaysSo) {
 
 TEST_F(MonitorTest, ConnectClicksWithinASecondStartOneAttempt) {
     Start();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 1; }));
     dlg->OnConnect();
     dlg->OnConnect();
-    TestPeer::WaitFor([] { return false; }, 300);
+    RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
 }
 
@@ -66,18 +70,18 @@ TEST_F(MonitorTest, LostConnectionReconnectsByItself) {
     Start();
     LogIn();
     peer.closeClient();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 3);
     ReconnectTick();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
     LogIn();
     EXPECT_EQ(Status(), "正在监控...");
 }
 
 TEST_F(MonitorTest, UnreachableServerReportsNetworkTrouble) {
     Start(false);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 3);
 }
@@ -88,18 +92,18 @@ TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
     Json::Value bye(Json::objectValue);
     bye["type"] = "bye";
     peer.send(bye);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "连接已断开"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == "连接已断开"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 0);
     ReconnectTick();
-    TestPeer::WaitFor([] { return false; }, 300);
+    RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(Status(), "连接已断开");
 }
 
 TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
     Start();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
     Json::Value refused(Json::objectValue);
     refused["type"] = "login";
     refused["success"] = "-1";
@@ -107,7 +111,7 @@ TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
     refused["dl"] = "file:///etc/passwd";
     answers = {BoxAnswer::Yes};
     peer.send(refused);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return !exits.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !exits.empty(); }));
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_EQ(Status(), "登录失败");
     EXPECT_TRUE(ConnectEnabled());
@@ -122,13 +126,13 @@ TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
 
 TEST_F(MonitorTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
     Start();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
     Json::Value odd(Json::objectValue);
     odd["type"] = "login";
     odd["success"] = "0";
     odd["url"] = "https://help.example/";
     peer.send(odd);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_strHelpUrl == "https://help.example/"; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_strHelpUrl == "https://help.example/"; }));
     EXPECT_EQ(ConnectionState::Get(), 0);
     EXPECT_EQ(Status(), "正在连接...");
 }
@@ -148,7 +152,7 @@ TEST_F(MonitorTest, UpdateOfferedOncePerRun) {
 
     // A reconnect in the same run with a newer version asks nothing.
     peer.closeClient();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return ConnectEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
     ReconnectTick();
     reply["latestVer"] = "219";
     LogIn(reply);
@@ -161,9 +165,9 @@ TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
     reply["latestVer"] = "3";
     reply["forceUpdt"] = "1";
     answers = {BoxAnswer::No};
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
     peer.send(reply);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return !exits.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !exits.empty(); }));
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(opener->Requested().isEmpty());
@@ -173,23 +177,23 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     Start();
     ASSERT_TRUE(StoreCatalogue(Json::Value(Json::arrayValue)));
     LogIn();
-    TestPeer::WaitFor([] { return false; }, 200);
+    RunEventsFor(200);
     EXPECT_EQ(peer.countRequests("alarms"), 0);
     EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
 
     peer.closeClient();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return ConnectEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
     ReconnectTick();
     Json::Value reply = AcceptedLogin();
     reply["updateNs"] = "1";
     LogIn(reply);
-    EXPECT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarms") == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return peer.countRequests("alarms") == 1; }));
 }
 
 TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     Start();
     LogIn();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarms") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("alarms") == 1; }));
     Json::Value catalogue(Json::objectValue);
     catalogue["type"] = "alarms";
     Json::Value entry(Json::objectValue);
@@ -198,7 +202,7 @@ TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     entry["idx"] = 1;
     catalogue["arrAlarms"].append(entry);
     peer.send(catalogue, true);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("alarmsAck") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("alarmsAck") == 1; }));
     EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n");
     EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
 }
@@ -211,7 +215,7 @@ TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
     Json::Value noCt = Stock("300750", "");
     noCt.removeMember("ct");
     peer.send(noCt, true);
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_alarmList.rowCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 3; }));
     EXPECT_EQ(sound->Played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
     EXPECT_NE(dlg->m_alarmList.rowText(0).find("\"co\":\"600000\""), std::string::npos);
     EXPECT_NE(dlg->m_alarmList.rowText(2).find("\"co\":\"300750\""), std::string::npos);
@@ -220,7 +224,7 @@ TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
     // Muted: the row still arrives, silently.
     dlg->checkBox(1019)->click();
     peer.send(Stock("600519", "1"));
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_alarmList.rowCount() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 4; }));
     EXPECT_EQ(sound->Played().size(), 3);
     EXPECT_EQ(CompleteLines(dlg->m_strDayLog).size(), 4u);
 }
@@ -236,7 +240,7 @@ TEST_F(MonitorTest, UnknownAndBrokenMessagesAreIgnored) {
     ASSERT_TRUE(EncodeServerFrame(garbage, false, frame));
     peer.sendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
     peer.send(Stock("600000", "1"));
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->m_alarmList.rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 1; }));
     EXPECT_EQ(ConnectionState::Get(), 2);
     EXPECT_EQ(Status(), "正在监控...");
 }
@@ -262,12 +266,12 @@ namespace {
 
 TEST_F(MonitorTest, ServerClosingBeforeTheLoginReplyIsRetried) {
     Start();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
     peer.closeClient();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return Status() == "网络异常!"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
     ReconnectTick();
-    ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.connections() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
     LogIn();
 }
 

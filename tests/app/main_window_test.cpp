@@ -2,7 +2,11 @@
 #include "monitor_fixture.h"
 
 #include "app/command_line.h"
-#include "app/popup_windows.h"
+#include "pool/candidate_dlg.h"
+#include "settings/filter_dlg.h"
+#include "settings/percent_dlg.h"
+#include "web/tip_dlg.h"
+#include "fund/finance_dlg.h"
 #include "storage/data_folder.h"
 #include "storage/day_alerts.h"
 

@@ -1,14 +1,10 @@
 #include "monitor_fixture.h"
 
-#include "connection/send_json.h"
-
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
 
 namespace tolvane::test {
-
-void MonitorTest::CloseCurrentConnectionForTest() { CloseCurrentConnection(); }
 
 QString MonitorTest::Status() const { return dlg->statusLine()->text(); }
 

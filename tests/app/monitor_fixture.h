@@ -3,11 +3,12 @@
 // message boxes and process exits instead of making them.
 #include "app/monitor_dlg.h"
 #include "connection/connection_state.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
-#include "platform/sound_player.h"
-#include "platform/url_opener.h"
+#include "process_state.h"
+#include "platform/core/clock.h"
+#include "platform/gui/message_box.h"
+#include "recording_services.h"
 #include "test_peer.h"
+#include "wait.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -26,9 +27,8 @@ protected:
         qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home.filePath("system"));
+        ResetProcessState();
         SetTodayOverride(std::string("20261215"));
-        ConnectionState::Set(0);
-        g_tLastConnect = 0;
         SetMessageBoxHook([this](const BoxRequest& r) {
             boxes.push_back(r);
             if (!answers.empty()) {
@@ -43,16 +43,10 @@ protected:
     }
 
     void TearDown() override {
-        if (dlg) {
-            ConnectionState::Set(0);
-            CloseCurrentConnectionForTest();
-            dlg.reset();
-        }
-        SetMessageBoxHook({});
-        SetTodayOverride(std::nullopt);
+        // The connection ends before the window, so no worker hands it more.
+        ResetProcessState();
+        dlg.reset();
     }
-
-    static void CloseCurrentConnectionForTest();
 
     // Builds the window against the peer (or a closed port) and runs start-up.
     void Start(bool withPeer = true) {
@@ -67,14 +61,14 @@ protected:
         dlg = std::make_unique<CmonitorDlg>(services, address);
         dlg->OnInitDialog();
         dlg->show();
-        ASSERT_TRUE(TestPeer::WaitFor([&] { return dlg->startUpFinished(); }));
+        ASSERT_TRUE(WaitUntil([&] { return dlg->startUpFinished(); }));
     }
 
     // Waits until the client's login request arrived and answers it.
     void LogIn(const Json::Value& reply = AcceptedLogin()) {
-        ASSERT_TRUE(TestPeer::WaitFor([&] { return peer.countRequests("login") > 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") > 0; }));
         peer.send(reply);
-        ASSERT_TRUE(TestPeer::WaitFor([] { return ConnectionState::Get() == 2; })) << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits " << exits.size() << " conns " << peer.connections() << " reqs " << peer.received().size();
+        ASSERT_TRUE(WaitUntil([] { return ConnectionState::Get() == 2; })) << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits " << exits.size() << " conns " << peer.connections() << " reqs " << peer.received().size();
     }
 
     // One tick of the 5-second reconnect timer, past the once-a-second guard.

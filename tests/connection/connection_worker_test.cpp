@@ -3,10 +3,10 @@
 // delivery order, malformed frames and requests sent meanwhile.
 #include "connection/connection_state.h"
 #include "connection/connection_worker.h"
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "connection/send_json.h"
 #include "loopback_peer.h"
-#include "wire/frame_bytes.h"
+#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,9 @@
 #include <thread>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
-using namespace tolvane::testing;
 using namespace std::chrono_literals;
 
 // Hang guard only: every wait here ends long before it unless something is broken
@@ -335,4 +334,4 @@ TEST(ConnectionWorkerTest, OldWorkerEndingLeavesTheNewerConnectionAlone) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -2,9 +2,9 @@
 #include "connection/dispatch.h"
 #include "scoped_locale.h"
 
-#include "connection/json_text.h"
-#include "platform/text_codec.h"
-#include "wire/frame_bytes.h"
+#include "wire/json_text.h"
+#include "platform/core/text_codec.h"
+#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
-using namespace tolvane::testing;
 
 // The table the tests dispatch through: records which handler ran with what.
 struct Recorder {
@@ -130,4 +129,4 @@ TEST(DispatchTest, TextArrivesInTheSystemCodePage) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

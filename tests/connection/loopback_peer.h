@@ -3,7 +3,7 @@
 // on a port chosen at run time, one accepted connection, raw bytes both ways.
 // Every wait has a generous limit so a broken client fails a test instead of
 // hanging it.
-#include "connection/message_frame.h"
+#include "wire/message_frame.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-namespace tolvane::testing {
+namespace tolvane::test {
 
 inline constexpr int kPeerWaitMs = 10000;
 
@@ -109,4 +109,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-}  // namespace tolvane::testing
+}  // namespace tolvane::test

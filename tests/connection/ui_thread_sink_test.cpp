@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 // Runs the UI thread's event loop until `done` holds; the limit is a hang guard.
@@ -110,4 +110,4 @@ TEST(UiThreadSinkTest, DestroyedTargetReleasesTheWorker) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,7 +1,7 @@
 // The real client against the real demo server on a virtual display.
 #include "e2e_fixture.h"
 
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "storage/day_alerts.h"
 
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 
 #include <csignal>
 
-namespace tolvane::e2e {
+namespace tolvane::test {
 namespace {
 
 quint16 ClosedPort() {
@@ -76,4 +76,4 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
 }
 
 }  // namespace
-}  // namespace tolvane::e2e
+}  // namespace tolvane::test

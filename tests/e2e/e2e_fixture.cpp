@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-namespace tolvane::e2e {
+namespace tolvane::test {
 
 QString EndToEndTest::BuildDir() { return QStringLiteral(TOLVANE_BUILD_DIR); }
 
@@ -125,4 +125,4 @@ bool EndToEndTest::CloseClientWindow() {
         15000);
 }
 
-}  // namespace tolvane::e2e
+}  // namespace tolvane::test

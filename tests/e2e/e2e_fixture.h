@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace tolvane::e2e {
+namespace tolvane::test {
 
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -39,4 +39,4 @@ protected:
     QString serverLogPath;
 };
 
-}  // namespace tolvane::e2e
+}  // namespace tolvane::test

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 #include <QDate>
 #include <QtGlobal>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 std::string Format(const QDate& date) {
@@ -72,4 +72,4 @@ TEST_F(ClockTest, EnvironmentDateCountsOnlyWhenEightDigits) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,4 +1,4 @@
-#include "platform/machine_identity.h"
+#include "platform/core/machine_identity.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 // --- machine description ------------------------------------------------------
@@ -230,4 +230,4 @@ TEST(ClientIdTest, InvalidStoredValueIsReplaced) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "platform/core/single_instance.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 constexpr int kProcessWaitMs = 30000;  // a bound against hanging, not a speed check
@@ -154,4 +154,4 @@ TEST(SingleInstanceTest, SecondProcessIsRefusedAndKill9FreesTheLock) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

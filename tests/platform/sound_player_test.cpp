@@ -1,4 +1,5 @@
-#include "platform/sound_player.h"
+#include "platform/gui/sound_player.h"
+#include "recording_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 // Loading and decoding run in the background; this bounds the wait only.
@@ -77,4 +78,4 @@ TEST(RecordingSoundPlayerTest, RecordsPathsInOrder) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,4 +1,4 @@
-#include "platform/text_codec.h"
+#include "platform/core/text_codec.h"
 #include "scoped_locale.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 using LocaleScope = test::ScopedLocale;
@@ -81,4 +81,4 @@ TEST(TextCodecTest, BoundedFormsWriteNothingWhenTheZeroDoesNotFit) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

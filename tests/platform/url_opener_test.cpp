@@ -1,8 +1,9 @@
-#include "platform/url_opener.h"
+#include "platform/gui/url_opener.h"
+#include "recording_services.h"
 
 #include <gtest/gtest.h>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 struct AddressCase {
@@ -70,4 +71,4 @@ TEST(UrlOpenerTest, DesktopOpenerRefusesWhatIsNotOpenable) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

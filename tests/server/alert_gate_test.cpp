@@ -11,8 +11,10 @@
 #include <map>
 #include <set>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 TEST(MarketBoardTest, CodesMapToTheFilterBits) {
     struct Case {
@@ -147,4 +149,4 @@ TEST(AlertGateTest, TheSimulatedStreamHonoursEachClientsChoices) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

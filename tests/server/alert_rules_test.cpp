@@ -10,8 +10,10 @@
 #include <map>
 #include <set>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 const std::vector<ListedStock> kListing = {
     {"600519", "贵州茅台", 171500}, {"000001", "平安银行", 1086}, {"300750", "宁德时代", 19886}};
@@ -170,4 +172,4 @@ TEST(AlertRulesTest, QuietPeriodsKeepAHoveringPriceFromRepeating) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

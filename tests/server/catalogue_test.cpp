@@ -1,16 +1,18 @@
 // The catalogue the client builds its alert panel from, and the "<%d>"
 // selection tokens naming its kinds.
 #include "alert_kinds.h"
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 #include "notify_selection.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 TEST(CatalogueTest, HeadingsAndItemsAsTheClientReadsThem) {
     const Json::Value entries = BuildCatalogueJson();
@@ -104,4 +106,4 @@ TEST(NotifySelectionTest, FormatsInCatalogueOrderAndDropsUnknownKinds) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

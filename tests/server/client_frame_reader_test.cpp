@@ -1,14 +1,16 @@
 // Cutting a client's byte stream into frames: split and joined frames, bad
 // lengths, bodies that do not decode.
 #include "client_frame_reader.h"
-#include "connection/message_frame.h"
+#include "wire/message_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 using Result = ClientFrameReader::Result;
 
@@ -111,4 +113,4 @@ TEST(ClientFrameReaderTest, ALongStreamOfSmallFramesKeepsTheBufferSmall) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

@@ -3,11 +3,12 @@
 // settings, and hears "bye" when the server stops.
 #include "alert_kinds.h"
 #include "alert_server.h"
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "market_board.h"
 #include "server_log.h"
 #include "shutdown_signals.h"
 #include "test_clock.h"
+#include "wait.h"
 #include "wire_test_client.h"
 
 #include <QFile>
@@ -22,11 +23,11 @@
 #include <string>
 #include <vector>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
 
-using testing::WaitUntil;
-using testing::WireTestClient;
+using namespace tolvane::server;
+
 
 Json::Value Login(const char* id = "1A2B3C4D") {
     Json::Value login(Json::objectValue);
@@ -57,7 +58,7 @@ protected:
     // Starts a server on a free port; its log lines are collected.
     AlertServer& StartServer() {
         server_ = std::make_unique<AlertServer>(options_, log_,
-                                                [] { return testing::TradingMorning(); });
+                                                [] { return TradingMorning(); });
         QObject::connect(server_.get(), &AlertServer::stopped, [this] { ++stoppedCount_; });
         QString error;
         EXPECT_TRUE(server_->Start(&error)) << error.toStdString();
@@ -265,4 +266,4 @@ TEST(ShutdownSignalsTest, SigtermBecomesAShutdownRequest) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

@@ -2,7 +2,7 @@
 // the same market every time, and the alert rate is about what was asked.
 #include "alert_engine.h"
 #include "alert_kinds.h"
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "market_simulator.h"
 #include "stock_table.h"
 
@@ -12,8 +12,10 @@
 #include <map>
 #include <regex>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 TEST(MarketSimulatorTest, LimitsAreTenPercentOfThePreviousCloseRounded) {
     const std::vector<ListedStock> listing = {
@@ -160,4 +162,4 @@ TEST(MarketSimulatorTest, StockMessagesCarryEveryField) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

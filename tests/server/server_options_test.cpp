@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 OptionsOutcome Parse(QStringList args, ServerOptions& options) {
     args.prepend("tolvane-server");
@@ -80,4 +82,4 @@ TEST(ServerOptionsTest, HelpIsNotAnError) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

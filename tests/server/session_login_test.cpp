@@ -2,7 +2,7 @@
 // reply's members, the trading flag and the server's options.
 #include "alert_kinds.h"
 #include "client_directory.h"
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "notify_selection.h"
 #include "session.h"
 #include "settings_store.h"
@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 Json::Value Request(std::initializer_list<std::pair<const char*, Json::Value>> members) {
     Json::Value value(Json::objectValue);
@@ -25,7 +27,7 @@ class SessionLoginTest : public ::testing::Test {
 protected:
     SessionLoginTest() : store_(dir_.filePath("state.json")), clients_(store_) {}
 
-    Session MakeSession(std::int64_t now = testing::TradingMorning()) {
+    Session MakeSession(std::int64_t now = TradingMorning()) {
         return Session(clients_, options_, [now] { return now; });
     }
 
@@ -123,11 +125,11 @@ TEST_F(SessionLoginTest, TradingFlagFollowsTheModeAndTheClock) {
         const char* trading;
     };
     const Case cases[] = {
-        {TradingMode::kAuto, testing::TradingMorning(), "1"},
-        {TradingMode::kAuto, testing::SaturdayMorning(), "0"},
-        {TradingMode::kAuto, testing::ChinaSeconds(2024, 6, 3, 12, 0), "0"},
-        {TradingMode::kOn, testing::SaturdayMorning(), "1"},
-        {TradingMode::kOff, testing::TradingMorning(), "0"},
+        {TradingMode::kAuto, TradingMorning(), "1"},
+        {TradingMode::kAuto, SaturdayMorning(), "0"},
+        {TradingMode::kAuto, ChinaSeconds(2024, 6, 3, 12, 0), "0"},
+        {TradingMode::kOn, SaturdayMorning(), "1"},
+        {TradingMode::kOff, TradingMorning(), "0"},
     };
     for (const Case& c : cases) {
         options_.trading = c.mode;
@@ -184,4 +186,4 @@ TEST_F(SessionLoginTest, CatalogueRequestAfterLogin) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

@@ -2,7 +2,7 @@
 // that a refusal changes nothing.
 #include "alert_kinds.h"
 #include "client_directory.h"
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 constexpr const char* kId = "1A2B3C4D";
 
@@ -21,7 +23,7 @@ protected:
     SettingsMessagesTest()
         : store_(dir_.filePath("state.json")),
           clients_(store_),
-          session_(clients_, options_, [] { return testing::TradingMorning(); }) {
+          session_(clients_, options_, [] { return TradingMorning(); }) {
         Json::Value login(Json::objectValue);
         login["type"] = "login";
         login["id"] = kId;
@@ -160,7 +162,7 @@ TEST_F(SettingsMessagesTest, AcceptedSettingsComeBackAtTheNextLogin) {
     SettingsStore reopened(store_.Path());
     ASSERT_EQ(reopened.Load(), SettingsStore::LoadResult::kLoaded);
     ClientDirectory clients(reopened);
-    Session next(clients, options_, [] { return testing::TradingMorning(); });
+    Session next(clients, options_, [] { return TradingMorning(); });
     Json::Value login(Json::objectValue);
     login["type"] = "login";
     login["id"] = kId;
@@ -188,7 +190,7 @@ TEST_F(SettingsMessagesTest, AFailedWriteIsRefusedAndChangesNothing) {
     QTemporaryDir other;
     SettingsStore store(other.filePath("missing-folder/state.json"));
     ClientDirectory clients(store);
-    Session session(clients, options_, [] { return testing::TradingMorning(); });
+    Session session(clients, options_, [] { return TradingMorning(); });
     Json::Value login(Json::objectValue);
     login["type"] = "login";
     login["id"] = kId;
@@ -205,4 +207,4 @@ TEST_F(SettingsMessagesTest, AFailedWriteIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
+
+using namespace tolvane::server;
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -109,4 +111,4 @@ TEST(SettingsStoreTest, AFailedWriteKeepsMemoryAndFileAsTheyWere) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

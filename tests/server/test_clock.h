@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace tolvane::server::testing {
+namespace tolvane::test {
 
 inline std::int64_t ChinaSeconds(int year, int month, int day, int hour, int minute,
                                  int second = 0) {
@@ -20,4 +20,4 @@ inline std::int64_t TradingMorning() { return ChinaSeconds(2024, 6, 3, 10, 0); }
 // Saturday 2024-06-08 10:00 China time.
 inline std::int64_t SaturdayMorning() { return ChinaSeconds(2024, 6, 8, 10, 0); }
 
-}  // namespace tolvane::server::testing
+}  // namespace tolvane::test

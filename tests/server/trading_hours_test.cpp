@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvane::server {
+namespace tolvane::test {
 namespace {
 
-using testing::ChinaSeconds;
+using namespace tolvane::server;
+
 
 struct HoursCase {
     const char* what;
@@ -60,4 +61,4 @@ TEST(TradingHoursTest, TimeTextIsChinaWallClock) {
 }
 
 }  // namespace
-}  // namespace tolvane::server
+}  // namespace tolvane::test

@@ -1,28 +1,20 @@
 #include "wire_test_client.h"
 
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
-#include "connection/protocol.h"
-#include "connection/wire_mask.h"
+#include "wait.h"
+
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
+#include "wire/protocol.h"
+#include "wire/wire_mask.h"
 
 #include <QDeadlineTimer>
-#include <QTest>
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace tolvane::server::testing {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+namespace tolvane::test {
 
 bool WireTestClient::Connect(quint16 port) {
     socket_.connectToHost(QHostAddress::LocalHost, port);
@@ -116,4 +108,4 @@ bool WireTestClient::WaitClosed(int timeoutMs) {
         timeoutMs);
 }
 
-}  // namespace tolvane::server::testing
+}  // namespace tolvane::test

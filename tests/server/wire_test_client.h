@@ -6,11 +6,9 @@
 
 #include <json/value.h>
 
-#include <functional>
-
 #include <string>
 
-namespace tolvane::server::testing {
+namespace tolvane::test {
 
 class WireTestClient {
 public:
@@ -41,7 +39,4 @@ private:
     bool lastCompressed_ = false;
 };
 
-// Processes events until done() holds or timeoutMs passes; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-
-}  // namespace tolvane::server::testing
+}  // namespace tolvane::test

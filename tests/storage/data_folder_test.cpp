@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 TEST(DataFolderTest, CreatesQorvOnceAndBuildsThePaths) {
@@ -45,4 +45,4 @@ TEST(DataFolderTest, UserAppDataDirFollowsXdgDataHome) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

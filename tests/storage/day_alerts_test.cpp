@@ -1,4 +1,4 @@
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 #include "storage/catalogue_cache.h"
 #include "storage/data_folder.h"
 #include "storage/day_alerts.h"
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 const std::string kThree =
@@ -89,4 +89,4 @@ TEST(CatalogueCacheTest, StoresCompactTextAndReadsItBack) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

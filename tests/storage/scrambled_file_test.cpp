@@ -1,4 +1,4 @@
-#include "storage/scramble.h"
+#include "wire/scramble.h"
 #include "storage/scrambled_file.h"
 
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 class ScrambledFileTest : public ::testing::Test {
@@ -134,4 +134,4 @@ TEST(ScrambleBytesTest, TwiceRestoresAndKeyRestartsPerBuffer) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,11 +1,7 @@
 #include "test_peer.h"
 
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 
 #include <cstring>
 
@@ -25,16 +21,6 @@ TestPeer::TestPeer() {
             });
         }
     });
-}
-
-bool TestPeer::WaitFor(const std::function<bool()>& condition, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 int TestPeer::countRequests(const std::string& type) const {

@@ -23,8 +23,6 @@ public:
     const std::vector<Json::Value>& received() const { return received_; }
     int connections() const { return connections_; }
 
-    // Spins the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
     int countRequests(const std::string& type) const;
 
     void send(const Json::Value& message, bool compress = false);

@@ -1,8 +1,8 @@
 // The server-frame decoder: boundaries of the length header, compressed
 // bodies, frames split across reads and the compaction of the receive buffer.
-#include "connection/message_frame.h"
-#include "connection/protocol.h"
-#include "wire/frame_bytes.h"
+#include "wire/message_frame.h"
+#include "wire/protocol.h"
+#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
-using namespace tolvane::testing;
 using protocol::kReadChunk;
 using protocol::kReceiveBufferSize;
 
@@ -283,4 +282,4 @@ TEST(FrameDecoderTest, CommitMoreThanOfferedEndsTheConnection) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,9 +1,9 @@
 // Frame encoders of both directions and the server's reading of client frames.
-#include "connection/json_text.h"
-#include "connection/message_frame.h"
-#include "connection/protocol.h"
-#include "storage/scramble.h"
-#include "wire/frame_bytes.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
+#include "wire/protocol.h"
+#include "wire/scramble.h"
+#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
-using namespace tolvane::testing;
 
 std::string Scrambled(std::string text) {
     ScrambleBytes(text.data(), text.size());
@@ -173,4 +172,4 @@ TEST(ServerFrameTest, EncodesWhatTheClientDecodes) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

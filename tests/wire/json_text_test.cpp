@@ -1,6 +1,6 @@
 // The compact writer must give exactly what JsonCpp's own writer gives with
 // indentation "" and emitUTF8: stored day files and the server rely on it.
-#include "connection/json_text.h"
+#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 #include <json/writer.h>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-namespace tolvane {
+namespace tolvane::test {
 namespace {
 
 std::string Reference(const Json::Value& v) {
@@ -97,4 +97,4 @@ TEST(CompactJsonTest, MemberTextReadsEveryKindAsText) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::test

@@ -1,0 +1,47 @@
+#include "app/alert_intake.h"
+
+#include "alerts/alarm_item.h"
+#include "app/monitor_dlg.h"
+#include "connection/handler_registry.h"
+#include "connection/send_json.h"
+#include "platform/gui/sound_player.h"
+#include "settings/percent_dlg.h"
+#include "storage/catalogue_cache.h"
+#include "wire/json_text.h"
+#include "wire/protocol.h"
+
+namespace tolvane {
+
+namespace {
+// Sounds, relative to the working directory.
+const QString kSoundFirstCategory = QStringLiteral("dat/1.wav");
+const QString kSoundOther = QStringLiteral("dat/2.wav");
+}  // namespace
+
+AlertIntake::AlertIntake(CmonitorDlg& dlg) : m_dlg(dlg) {}
+
+void AlertIntake::RegisterWith(HandlerRegistry& registry) {
+    registry.AddHandler(protocol::kTypeStock, [this](const Json::Value& m) { OnStock(m); });
+    registry.AddHandler(protocol::kTypeAlarms, [this](const Json::Value& m) { OnAlarmsReply(m); });
+}
+
+void AlertIntake::OnStock(const Json::Value& msg) {
+    const std::string text = WriteCompactJson(msg);
+    m_dlg.m_strDayLog += text;
+    if (m_dlg.m_bSoundOn) {
+        const bool first = MemberText(msg, alarm_key::kCategory) == kFirstCategory;
+        m_dlg.services().sound->Play(first ? kSoundFirstCategory : kSoundOther);
+    }
+    m_dlg.m_alarmList.AddAlarm(text);
+}
+
+void AlertIntake::OnAlarmsReply(const Json::Value& msg) {
+    const Json::Value* list = msg.isObject() ? msg.find("arrAlarms", "arrAlarms" + 9) : nullptr;
+    StoreCatalogue(list ? *list : Json::Value());
+    Json::Value ack(Json::objectValue);
+    ack["type"] = protocol::kTypeAlarmsAck;
+    SendJson(ack);
+    m_dlg.m_pPercentDlg->BuildCatalogue(m_dlg.m_szNotifys);
+}
+
+}  // namespace tolvane

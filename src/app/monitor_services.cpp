@@ -1,0 +1,22 @@
+#include "app/monitor_services.h"
+
+#include "platform/gui/sound_player.h"
+#include "platform/gui/url_opener.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tolvane {
+
+void CompleteServices(MonitorServices& services) {
+    if (!services.sound) services.sound = std::make_shared<QtSoundPlayer>();
+    if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
+    if (!services.exitProcess) {
+        services.exitProcess = [](int code) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        };
+    }
+}
+
+}  // namespace tolvane

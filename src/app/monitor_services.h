@@ -1,0 +1,24 @@
+#pragma once
+// The main window's exchangeable services, so tests and benchmarks can run
+// the window without sound, browser or process exit.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tolvane {
+
+class SoundPlayer;
+class UrlOpener;
+
+struct MonitorServices {
+    std::shared_ptr<SoundPlayer> sound;    // default: Qt Multimedia
+    std::shared_ptr<UrlOpener> opener;     // default: the user's web browser
+    std::function<void(int)> exitProcess;  // ends the process at once
+    QString dayFolderBase;                 // "" = the working directory
+};
+
+// Fills in the real service for every one left empty.
+void CompleteServices(MonitorServices& services);
+
+}  // namespace tolvane

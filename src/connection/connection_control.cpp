@@ -1,0 +1,85 @@
+#include "connection/connection_control.h"
+
+#include "connection/connection_state.h"
+#include "connection/connection_worker.h"
+#include "connection/send_json.h"
+
+namespace tolvane {
+
+std::time_t g_tLastConnect = 0;
+
+namespace {
+const QString kStatusConnecting = QStringLiteral("正在连接...");
+const QString kStatusLost = QStringLiteral("网络异常!");
+}  // namespace
+
+ConnectionControl::ConnectionControl(ServerAddress server, QObject* parent)
+    : QObject(parent), m_server(std::move(server)) {
+    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { OnReconnectTimer(); });
+}
+
+ConnectionControl::~ConnectionControl() = default;
+
+void ConnectionControl::AddHandler(const std::string& type, MessageHandler handler) {
+    m_handlers[type] = std::move(handler);
+}
+
+void ConnectionControl::Connect() {
+    const std::time_t now = std::time(nullptr);
+    if (now <= g_tLastConnect) return;  // at most one attempt per second
+    g_tLastConnect = now;
+    if (!m_connectEnabled) return;  // a connection exists or is being made
+    SetConnectEnabled(false);
+    SetStatus(kStatusConnecting);
+
+    if (!m_sink) {
+        m_sink = new UiThreadSink(
+            this,
+            [this](std::uint8_t* payload, std::size_t length) { OnServerMessage(payload, length); },
+            [this] { OnConnectionLost(); });
+    }
+    WorkerConfig config;
+    config.host = m_server.host;
+    config.port = m_server.port;
+    config.login = m_login;
+    config.sink = m_sink;
+    StartConnectionWorker(config);
+}
+
+void ConnectionControl::StartReconnectTimer() { m_reconnectTimer.start(kReconnectPeriodMs); }
+
+void ConnectionControl::OnReconnectTimer() {
+    if (ConnectionState::Get() == ConnectionState::kLost) Connect();
+}
+
+void ConnectionControl::EndSession(const QString& status) {
+    Disconnect();
+    SetConnectEnabled(true);
+    SetStatus(status);
+}
+
+void ConnectionControl::Disconnect() {
+    ConnectionState::Set(ConnectionState::kNotConnected);
+    CloseCurrentConnection();
+}
+
+void ConnectionControl::SetStatus(const QString& text) {
+    m_status = text;
+    emit statusChanged(text);
+}
+
+void ConnectionControl::SetConnectEnabled(bool enabled) {
+    m_connectEnabled = enabled;
+    emit connectEnabledChanged(enabled);
+}
+
+void ConnectionControl::OnServerMessage(std::uint8_t* payload, std::size_t length) {
+    DispatchPayload(m_handlers, payload, length);
+}
+
+void ConnectionControl::OnConnectionLost() {
+    SetConnectEnabled(true);
+    SetStatus(kStatusLost);
+}
+
+}  // namespace tolvane

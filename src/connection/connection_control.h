@@ -1,0 +1,88 @@
+#pragma once
+// The client's side of the connection as the main window sees it: the
+// connect command with its guards, the hand-over of received messages to the
+// handlers, the reconnect timer, and the status text and connect-button state
+// that go with each step (reported through signals).
+#include "connection/handler_registry.h"
+#include "wire/protocol.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <json/value.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace tolvane {
+
+class UiThreadSink;
+
+// The reconnect timer: after a lost connection, a new attempt every 5 s.
+inline constexpr int IDT_RECONNECT = 1234;
+inline constexpr int kReconnectPeriodMs = 5000;
+
+// Where the client connects; a setting from the command line.
+struct ServerAddress {
+    std::string host = protocol::kDefaultHost;
+    std::uint16_t port = protocol::kDefaultPort;
+};
+
+// Time of the last connect attempt, in whole seconds.
+extern std::time_t g_tLastConnect;
+
+class ConnectionControl : public QObject, public HandlerRegistry {
+    Q_OBJECT
+public:
+    explicit ConnectionControl(ServerAddress server, QObject* parent = nullptr);
+    ~ConnectionControl() override;
+
+    // The login request every new connection sends first.
+    void SetLoginRequest(Json::Value login) { m_login = std::move(login); }
+
+    void AddHandler(const std::string& type, MessageHandler handler) override;
+    const HandlerTable& handlers() const { return m_handlers; }
+
+    // The connect command: at most one attempt per second, and only while
+    // connecting is allowed (no connection exists or is being made).
+    void Connect();
+    // Starts the reconnect timer; it runs until this object goes away.
+    void StartReconnectTimer();
+    // One tick of that timer: a new attempt when the connection was lost.
+    void OnReconnectTimer();
+
+    // Ends the session from our side ("bye", a refused login): nothing is
+    // connected any more, connecting is allowed again, and the status says why.
+    void EndSession(const QString& status);
+    // Ends the connection without touching status or button (program exit).
+    void Disconnect();
+
+    void SetStatus(const QString& text);
+    const QString& status() const { return m_status; }
+    bool connectEnabled() const { return m_connectEnabled; }
+
+    // The worker's hand-over, run on this object's thread.
+    void OnServerMessage(std::uint8_t* payload, std::size_t length);
+    void OnConnectionLost();
+
+signals:
+    void statusChanged(const QString& text);
+    void connectEnabledChanged(bool enabled);
+
+private:
+    void SetConnectEnabled(bool enabled);
+
+    ServerAddress m_server;
+    Json::Value m_login;
+    HandlerTable m_handlers;
+    QString m_status;
+    bool m_connectEnabled = true;
+    QTimer m_reconnectTimer;
+    // Workers may outlive this object (they end on their own time), so the
+    // sink is never freed; it drops calls once this object is gone.
+    UiThreadSink* m_sink = nullptr;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,25 @@
+#include "dialog/popup_dialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace tolvane {
+
+CPopupDlg::CPopupDlg(const DialogTemplate& tpl, QWidget* owner) : CTemplateDlg(tpl, owner) {}
+
+void CPopupDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CPopupDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+void CPopupDlg::reject() { hide(); }
+
+}  // namespace tolvane

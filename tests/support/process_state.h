@@ -1,0 +1,10 @@
+#pragma once
+// The process-wide state that tests change: one call puts all of it back to
+// what a freshly started program has.
+namespace tolvane::test {
+
+// Not connected, no connection socket, no connect attempt yet, the real
+// date, real message boxes.
+void ResetProcessState();
+
+}  // namespace tolvane::test

@@ -1,0 +1,12 @@
+#include "recording_services.h"
+
+namespace tolvane::test {
+
+bool RecordingUrlOpener::Open(const QString& address) {
+    m_requested.append(address);
+    if (!IsOpenableAddress(address)) return false;
+    m_opened.append(address);
+    return true;
+}
+
+}  // namespace tolvane::test

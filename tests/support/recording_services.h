@@ -1,0 +1,35 @@
+#pragma once
+// Test doubles of the desktop services: they record what the program asked
+// for and play, open or show nothing.
+#include "platform/gui/sound_player.h"
+#include "platform/gui/url_opener.h"
+
+#include <QStringList>
+
+namespace tolvane::test {
+
+// Test double: remembers what would have played.
+class RecordingSoundPlayer : public SoundPlayer {
+public:
+    void Play(const QString& path) override { m_played.append(path); }
+    const QStringList& Played() const { return m_played; }
+    void Clear() { m_played.clear(); }
+
+private:
+    QStringList m_played;
+};
+
+// Test double: records every request, opens nothing. Accepts what
+// IsOpenableAddress accepts, so callers see the same answers.
+class RecordingUrlOpener : public UrlOpener {
+public:
+    bool Open(const QString& address) override;
+    const QStringList& Requested() const { return m_requested; }
+    const QStringList& Opened() const { return m_opened; }
+
+private:
+    QStringList m_requested;
+    QStringList m_opened;
+};
+
+}  // namespace tolvane::test

@@ -1,0 +1,14 @@
+#pragma once
+// The one way tests wait: the event loop keeps running (queued calls,
+// sockets, timers) until a condition holds or the time is up.
+#include <functional>
+
+namespace tolvane::test {
+
+// True as soon as `condition` holds; false when `ms` passed without it.
+bool WaitUntil(const std::function<bool()>& condition, int ms = 5000);
+
+// Runs the event loop for `ms`, for checks that something does not happen.
+void RunEventsFor(int ms);
+
+}  // namespace tolvane::test
