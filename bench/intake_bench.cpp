@@ -83,73 +83,73 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 // window's event loop serves only the client.
 class LoopbackFeed {
 public:
-    explicit LoopbackFeed(const std::string& burst) : burst_(burst) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    explicit LoopbackFeed(const std::string& burst) : m_burst(burst) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, 1) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             return;
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Run(); });
     }
 
     ~LoopbackFeed() {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
         }
-        wake_.notify_all();
-        if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);  // ends a waiting accept
-        if (thread_.joinable()) thread_.join();
-        if (client_ >= 0) ::close(client_);
-        if (listen_ >= 0) ::close(listen_);
+        m_wake.notify_all();
+        if (m_listen >= 0) ::shutdown(m_listen, SHUT_RDWR);  // ends a waiting accept
+        if (m_thread.joinable()) m_thread.join();
+        if (m_client >= 0) ::close(m_client);
+        if (m_listen >= 0) ::close(m_listen);
     }
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return m_port; }
 
     void SendBurst() {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++pending_;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_pending;
         }
-        wake_.notify_all();
+        m_wake.notify_all();
     }
 
 private:
     void Run() {
-        client_ = ::accept(listen_, nullptr, nullptr);
-        if (client_ < 0) return;
+        m_client = ::accept(m_listen, nullptr, nullptr);
+        if (m_client < 0) return;
         // The login request's content does not matter here: skip its bytes.
         std::int32_t n = 0;
         std::string body;
-        if (!ReadAll(client_, &n, sizeof n) || n < 0 || n > 65536) return;
+        if (!ReadAll(m_client, &n, sizeof n) || n < 0 || n > 65536) return;
         body.resize(std::size_t(n));
-        if (!ReadAll(client_, body.data(), body.size())) return;
+        if (!ReadAll(m_client, body.data(), body.size())) return;
         const std::string reply = ServerFrame(test::AcceptedLogin(), false);
-        if (!WriteAll(client_, reply.data(), reply.size())) return;
+        if (!WriteAll(m_client, reply.data(), reply.size())) return;
         for (;;) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || pending_ > 0; });
-            if (stop_) return;
-            --pending_;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || m_pending > 0; });
+            if (m_stop) return;
+            --m_pending;
             lock.unlock();
-            if (!WriteAll(client_, burst_.data(), burst_.size())) return;
+            if (!WriteAll(m_client, m_burst.data(), m_burst.size())) return;
         }
     }
 
-    const std::string& burst_;
-    int listen_ = -1;
-    int client_ = -1;
-    quint16 port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    int pending_ = 0;
-    bool stop_ = false;
+    const std::string& m_burst;
+    int m_listen = -1;
+    int m_client = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_pending = 0;
+    bool m_stop = false;
 };
 
 using Clock = std::chrono::steady_clock;

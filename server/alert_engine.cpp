@@ -78,32 +78,32 @@ std::string PercentText(double percent) {
 
 AlertEngine::AlertEngine(const std::vector<ListedStock>& listing, std::uint64_t seed,
                          double alertsPerSecond)
-    : market_(listing, seed), alertsPerSecond_(std::max(alertsPerSecond, 0.0)) {
-    rules_.Reset(market_);
+    : m_market(listing, seed), m_alertsPerSecond(std::max(alertsPerSecond, 0.0)) {
+    m_rules.Reset(m_market);
 }
 
 void AlertEngine::OpenDay() {
-    market_.OpenDay();
-    rules_.Reset(market_);
+    m_market.OpenDay();
+    m_rules.Reset(m_market);
 }
 
 std::vector<AlertEvent> AlertEngine::Advance(double seconds) {
     std::vector<AlertEvent> out;
     if (!(seconds > 0)) return out;
-    pendingSeconds_ += seconds;
-    while (pendingSeconds_ >= kStepSeconds) {
-        pendingSeconds_ -= kStepSeconds;
+    m_pendingSeconds += seconds;
+    while (m_pendingSeconds >= kStepSeconds) {
+        m_pendingSeconds -= kStepSeconds;
         StepOnce(out);
     }
     return out;
 }
 
 void AlertEngine::StartImpulses() {
-    if (market_.Size() == 0) return;
-    SimRandom& random = market_.Random();
-    double expected = alertsPerSecond_ * kStepSeconds * kImpulsesPerAlert;
+    if (m_market.Size() == 0) return;
+    SimRandom& random = m_market.Random();
+    double expected = m_alertsPerSecond * kStepSeconds * kImpulsesPerAlert;
     // Budget left over means the rules found too little last step: stir more.
-    if (budget_ >= 1) expected *= kShortageBoost;
+    if (m_budget >= 1) expected *= kShortageBoost;
     int totalWeight = 0;
     for (const WeightedImpulse& w : kImpulseMix) totalWeight += w.weight;
     while (expected > 0) {
@@ -118,49 +118,49 @@ void AlertEngine::StartImpulses() {
             }
             pick -= w.weight;
         }
-        std::size_t stock = random.Index(market_.Size());
-        for (int k = 1; k < kIdleStockTries && market_.Busy(stock); ++k) {
-            stock = random.Index(market_.Size());
+        std::size_t stock = random.Index(m_market.Size());
+        for (int k = 1; k < kIdleStockTries && m_market.Busy(stock); ++k) {
+            stock = random.Index(m_market.Size());
         }
         if (impulse == Impulse::kToLimitUp || impulse == Impulse::kToLimitDown) {
             // Runs to the limit start from stocks that already moved that way.
             const bool up = impulse == Impulse::kToLimitUp;
             for (int k = 1; k < kLimitRunChoices; ++k) {
-                const std::size_t other = random.Index(market_.Size());
-                const StockDay& a = market_.Day(other);
-                const StockDay& b = market_.Day(stock);
+                const std::size_t other = random.Index(m_market.Size());
+                const StockDay& a = m_market.Day(other);
+                const StockDay& b = m_market.Day(stock);
                 const double pa = a.PercentOf(a.last);
                 const double pb = b.PercentOf(b.last);
                 if (up ? pa > pb : pa < pb) stock = other;
             }
         } else {
             // A stock that already moved far one way is pushed back rather than further.
-            const StockDay& d = market_.Day(stock);
+            const StockDay& d = m_market.Day(stock);
             const double percent = d.PercentOf(d.last);
             if (percent * Direction(impulse) > kFarMovePercent) impulse = Reversed(impulse);
         }
-        if (!market_.Busy(stock)) market_.StartImpulse(stock, impulse);
+        if (!m_market.Busy(stock)) m_market.StartImpulse(stock, impulse);
     }
 }
 
 void AlertEngine::StepOnce(std::vector<AlertEvent>& out) {
     StartImpulses();
-    market_.Step();
-    candidates_.clear();
-    rules_.Evaluate(market_, candidates_);
+    m_market.Step();
+    m_candidates.clear();
+    m_rules.Evaluate(m_market, m_candidates);
 
     // Whatever the budget does not cover is dropped: a random choice, so no
     // stock and no kind is favoured by its place in the table.
-    budget_ = std::min(budget_ + alertsPerSecond_ * kStepSeconds,
-                       std::max(kBudgetSeconds * alertsPerSecond_, 2.0));
-    SimRandom& random = market_.Random();
-    for (std::size_t n = candidates_.size(); n > 1; --n) {
-        std::swap(candidates_[n - 1], candidates_[random.Index(n)]);
+    m_budget = std::min(m_budget + m_alertsPerSecond * kStepSeconds,
+                       std::max(kBudgetSeconds * m_alertsPerSecond, 2.0));
+    SimRandom& random = m_market.Random();
+    for (std::size_t n = m_candidates.size(); n > 1; --n) {
+        std::swap(m_candidates[n - 1], m_candidates[random.Index(n)]);
     }
-    for (AlertCandidate& c : candidates_) {
-        if (budget_ < 1) break;
-        budget_ -= 1;
-        out.push_back({c.stock, c.kind, std::move(c.note), market_.Day(c.stock)});
+    for (AlertCandidate& c : m_candidates) {
+        if (m_budget < 1) break;
+        m_budget -= 1;
+        out.push_back({c.stock, c.kind, std::move(c.note), m_market.Day(c.stock)});
     }
 }
 

@@ -32,18 +32,18 @@ public:
     // A new trading day (call when the date changes).
     void OpenDay();
 
-    const MarketSimulator& Market() const { return market_; }
+    const MarketSimulator& Market() const { return m_market; }
 
 private:
     void StepOnce(std::vector<AlertEvent>& out);
     void StartImpulses();
 
-    MarketSimulator market_;
-    AlertRules rules_;
-    double alertsPerSecond_;
-    double pendingSeconds_ = 0;
-    double budget_ = 0;  // alerts that may still go out
-    std::vector<AlertCandidate> candidates_;
+    MarketSimulator m_market;
+    AlertRules m_rules;
+    double m_alertsPerSecond;
+    double m_pendingSeconds = 0;
+    double m_budget = 0;  // alerts that may still go out
+    std::vector<AlertCandidate> m_candidates;
 };
 
 // The "stock" message of an alert. timeText is "HH:MM:SS".

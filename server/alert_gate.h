@@ -24,11 +24,11 @@ public:
     int CountToday(const std::string& code) const;
 
 private:
-    std::set<int> kinds_;
-    int boardMask_ = 0;
-    int cap_ = 0;
-    std::int64_t day_ = INT64_MIN;
-    std::unordered_map<std::string, int> counts_;
+    std::set<int> m_kinds;
+    int m_boardMask = 0;
+    int m_cap = 0;
+    std::int64_t m_day = INT64_MIN;
+    std::unordered_map<std::string, int> m_counts;
 };
 
 }  // namespace tolvane::server

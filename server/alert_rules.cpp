@@ -41,10 +41,10 @@ int SideOf(int price, int reference, int previousSide) {
 }  // namespace
 
 void AlertRules::Reset(const MarketSimulator& market) {
-    memory_.assign(market.Size(), Memory());
+    m_memory.assign(market.Size(), Memory());
     for (std::size_t i = 0; i < market.Size(); ++i) {
         const StockDay& d = market.Day(i);
-        Memory& m = memory_[i];
+        Memory& m = m_memory[i];
         m.last = d.last;
         m.high = d.high;
         m.low = d.low;
@@ -60,15 +60,15 @@ void AlertRules::Reset(const MarketSimulator& market) {
 }
 
 bool AlertRules::Ready(Memory& m, int slot, int quietSteps) {
-    if (step_ < m.quietUntil[slot]) return false;
-    m.quietUntil[slot] = step_ + quietSteps;
+    if (m_step < m.quietUntil[slot]) return false;
+    m.quietUntil[slot] = m_step + quietSteps;
     return true;
 }
 
 void AlertRules::Evaluate(const MarketSimulator& market, std::vector<AlertCandidate>& out) {
-    if (memory_.size() != market.Size()) Reset(market);
-    ++step_;
-    for (std::size_t i = 0; i < market.Size(); ++i) EvaluateStock(market, i, memory_[i], out);
+    if (m_memory.size() != market.Size()) Reset(market);
+    ++m_step;
+    for (std::size_t i = 0; i < market.Size(); ++i) EvaluateStock(market, i, m_memory[i], out);
 }
 
 void AlertRules::EvaluateStock(const MarketSimulator& market, std::size_t i, Memory& m,

@@ -43,8 +43,8 @@ private:
                        std::vector<AlertCandidate>& out);
     bool Ready(Memory& m, int slot, int quietSteps);
 
-    std::vector<Memory> memory_;
-    std::uint64_t step_ = 0;
+    std::vector<Memory> m_memory;
+    std::uint64_t m_step = 0;
 };
 
 }  // namespace tolvane::server

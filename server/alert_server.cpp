@@ -38,93 +38,93 @@ Session::Clock SystemClock() {
 AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log,
                          Session::Clock clock, QObject* parent)
     : QObject(parent),
-      options_(options),
-      log_(log),
-      clock_(clock ? std::move(clock) : SystemClock()),
-      seed_(ChooseSeed(options)),
-      store_(options.statePath),
-      directory_(store_),
-      engine_(ListedStocks(), seed_, options.rate),
-      chinaDay_(ChinaDayNumber(clock_())) {
-    connect(&listener_, &QTcpServer::newConnection, this, &AlertServer::OnNewConnection);
-    tick_.setInterval(kTickMs);
-    connect(&tick_, &QTimer::timeout, this, &AlertServer::OnTick);
-    stopDeadline_.setSingleShot(true);
-    connect(&stopDeadline_, &QTimer::timeout, this, &AlertServer::FinishStop);
+      m_options(options),
+      m_log(log),
+      m_clock(clock ? std::move(clock) : SystemClock()),
+      m_seed(ChooseSeed(options)),
+      m_store(options.statePath),
+      m_directory(m_store),
+      m_engine(ListedStocks(), m_seed, options.rate),
+      m_chinaDay(ChinaDayNumber(m_clock())) {
+    connect(&m_listener, &QTcpServer::newConnection, this, &AlertServer::OnNewConnection);
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &AlertServer::OnTick);
+    m_stopDeadline.setSingleShot(true);
+    connect(&m_stopDeadline, &QTimer::timeout, this, &AlertServer::FinishStop);
 }
 
 AlertServer::~AlertServer() {
     // Connections are children; make sure none reports back while we go.
-    for (ClientConnection* connection : connections_) connection->disconnect(this);
+    for (ClientConnection* connection : m_connections) connection->disconnect(this);
 }
 
 bool AlertServer::Start(QString* error) {
-    switch (store_.Load()) {
+    switch (m_store.Load()) {
         case SettingsStore::LoadResult::kLoaded:
-            log_.Line("state " + store_.Path().toStdString() + ": " +
-                      std::to_string(store_.Size()) + " clients");
+            m_log.Line("state " + m_store.Path().toStdString() + ": " +
+                      std::to_string(m_store.Size()) + " clients");
             break;
         case SettingsStore::LoadResult::kMissing:
-            log_.Line("state " + store_.Path().toStdString() + ": new file");
+            m_log.Line("state " + m_store.Path().toStdString() + ": new file");
             break;
         case SettingsStore::LoadResult::kCorrupt:
-            log_.Line("state " + store_.Path().toStdString() +
+            m_log.Line("state " + m_store.Path().toStdString() +
                       ": unreadable, kept as .corrupt; starting with defaults");
             break;
     }
-    if (!listener_.listen(QHostAddress(QString(protocol::kDefaultHost)), options_.port)) {
-        if (error != nullptr) *error = listener_.errorString();
+    if (!m_listener.listen(QHostAddress(QString(protocol::kDefaultHost)), m_options.port)) {
+        if (error != nullptr) *error = m_listener.errorString();
         return false;
     }
-    log_.Line("seed " + std::to_string(seed_) + ", " +
-              QString::number(options_.rate).toStdString() + " alerts/s");
-    log_.Line(std::string("listening on ") + protocol::kDefaultHost + ":" +
-              std::to_string(listener_.serverPort()));
-    sinceTick_.start();
-    tick_.start();
+    m_log.Line("seed " + std::to_string(m_seed) + ", " +
+              QString::number(m_options.rate).toStdString() + " alerts/s");
+    m_log.Line(std::string("listening on ") + protocol::kDefaultHost + ":" +
+              std::to_string(m_listener.serverPort()));
+    m_sinceTick.start();
+    m_tick.start();
     return true;
 }
 
 void AlertServer::OnNewConnection() {
-    while (QTcpSocket* socket = listener_.nextPendingConnection()) {
-        if (stopping_) {
+    while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
+        if (m_stopping) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        auto* connection = new ClientConnection(socket, nextNumber_++, directory_, options_,
-                                                clock_, log_, this);
+        auto* connection = new ClientConnection(socket, m_nextNumber++, m_directory, m_options,
+                                                m_clock, m_log, this);
         connect(connection, &ClientConnection::closed, this, &AlertServer::OnClosed);
-        connections_.push_back(connection);
+        m_connections.push_back(connection);
     }
 }
 
 void AlertServer::OnTick() {
-    const double seconds = std::min(sinceTick_.restart() / 1000.0, kMaxTickSeconds);
-    const std::int64_t now = clock_();
+    const double seconds = std::min(m_sinceTick.restart() / 1000.0, kMaxTickSeconds);
+    const std::int64_t now = m_clock();
     const std::int64_t day = ChinaDayNumber(now);
-    if (day != chinaDay_) {
-        chinaDay_ = day;
-        engine_.OpenDay();
-        log_.Line("new trading day");
+    if (day != m_chinaDay) {
+        m_chinaDay = day;
+        m_engine.OpenDay();
+        m_log.Line("new trading day");
     }
-    const std::vector<AlertEvent> events = engine_.Advance(seconds);
+    const std::vector<AlertEvent> events = m_engine.Advance(seconds);
     if (events.empty()) return;
     const std::string timeText = ChinaTimeText(now);
     for (const AlertEvent& event : events) {
-        const ListedStock& stock = engine_.Market().Listing(event.stock);
-        const Board board = engine_.Market().BoardOf(event.stock);
+        const ListedStock& stock = m_engine.Market().Listing(event.stock);
+        const Board board = m_engine.Market().BoardOf(event.stock);
         const Json::Value message = BuildStockMessage(event, stock, timeText);
         // One decision per client id: its connections share the day's counts.
         std::map<std::string, bool> admitted;
         // Sending may drop a connection and shrink the list; walk a copy.
-        const std::vector<ClientConnection*> open = connections_;
+        const std::vector<ClientConnection*> open = m_connections;
         for (ClientConnection* connection : open) {
             if (!connection->LoggedIn()) continue;
             const std::string& id = connection->ClientId();
             auto it = admitted.find(id);
             if (it == admitted.end()) {
-                const bool pass = directory_.Gate(id).Admit(event.kind, board, stock.code, day);
+                const bool pass = m_directory.Gate(id).Admit(event.kind, board, stock.code, day);
                 it = admitted.emplace(id, pass).first;
             }
             if (it->second) connection->Send(message);
@@ -133,38 +133,38 @@ void AlertServer::OnTick() {
 }
 
 void AlertServer::OnClosed(ClientConnection* connection) {
-    connections_.erase(std::remove(connections_.begin(), connections_.end(), connection),
-                       connections_.end());
+    m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),
+                       m_connections.end());
     connection->deleteLater();
-    if (stopping_ && connections_.empty()) FinishStop();
+    if (m_stopping && m_connections.empty()) FinishStop();
 }
 
 void AlertServer::Stop() {
-    if (stopping_) return;
-    stopping_ = true;
-    tick_.stop();
-    listener_.close();
-    log_.Line("stopping: bye to " + std::to_string(connections_.size()) + " clients");
+    if (m_stopping) return;
+    m_stopping = true;
+    m_tick.stop();
+    m_listener.close();
+    m_log.Line("stopping: bye to " + std::to_string(m_connections.size()) + " clients");
     // SayBye may close a connection at once; walk a copy.
-    const std::vector<ClientConnection*> open = connections_;
+    const std::vector<ClientConnection*> open = m_connections;
     for (ClientConnection* connection : open) connection->SayBye();
-    if (connections_.empty()) {
+    if (m_connections.empty()) {
         QTimer::singleShot(0, this, &AlertServer::FinishStop);
     } else {
-        stopDeadline_.start(kStopDeadlineMs);
+        m_stopDeadline.start(kStopDeadlineMs);
     }
 }
 
 void AlertServer::FinishStop() {
-    if (stopped_) return;
-    stopped_ = true;
-    stopDeadline_.stop();
-    for (ClientConnection* connection : connections_) {
+    if (m_stopped) return;
+    m_stopped = true;
+    m_stopDeadline.stop();
+    for (ClientConnection* connection : m_connections) {
         connection->disconnect(this);
         connection->deleteLater();
     }
-    connections_.clear();
-    log_.Line("stopped");
+    m_connections.clear();
+    m_log.Line("stopped");
     emit stopped();
 }
 

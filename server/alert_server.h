@@ -38,9 +38,9 @@ public:
     // stopped(). Safe to call more than once.
     void Stop();
 
-    quint16 Port() const { return listener_.serverPort(); }
-    std::size_t ConnectionCount() const { return connections_.size(); }
-    std::uint64_t Seed() const { return seed_; }
+    quint16 Port() const { return m_listener.serverPort(); }
+    std::size_t ConnectionCount() const { return m_connections.size(); }
+    std::uint64_t Seed() const { return m_seed; }
 
 signals:
     void stopped();
@@ -51,22 +51,22 @@ private:
     void OnClosed(ClientConnection* connection);
     void FinishStop();
 
-    ServerOptions options_;
-    const ServerLog& log_;
-    Session::Clock clock_;
-    std::uint64_t seed_;
-    SettingsStore store_;
-    ClientDirectory directory_;
-    AlertEngine engine_;
-    std::int64_t chinaDay_;
-    QTcpServer listener_;
-    std::vector<ClientConnection*> connections_;
-    QTimer tick_;
-    QTimer stopDeadline_;
-    QElapsedTimer sinceTick_;
-    int nextNumber_ = 1;
-    bool stopping_ = false;
-    bool stopped_ = false;
+    ServerOptions m_options;
+    const ServerLog& m_log;
+    Session::Clock m_clock;
+    std::uint64_t m_seed;
+    SettingsStore m_store;
+    ClientDirectory m_directory;
+    AlertEngine m_engine;
+    std::int64_t m_chinaDay;
+    QTcpServer m_listener;
+    std::vector<ClientConnection*> m_connections;
+    QTimer m_tick;
+    QTimer m_stopDeadline;
+    QElapsedTimer m_sinceTick;
+    int m_nextNumber = 1;
+    bool m_stopping = false;
+    bool m_stopped = false;
 };
 
 }  // namespace tolvane::server

@@ -32,34 +32,34 @@ ClientConnection::ClientConnection(QTcpSocket* socket, int number, ClientDirecto
                                    const ServerOptions& options, Session::Clock clock,
                                    const ServerLog& log, QObject* parent)
     : QObject(parent),
-      socket_(socket),
-      number_(number),
-      session_(clients, options, std::move(clock)),
-      log_(log) {
-    socket_->setParent(this);
-    keepAlive_.setInterval(options.keepAliveMs);
-    connect(&keepAlive_, &QTimer::timeout, this, [this] {
+      m_socket(socket),
+      m_number(number),
+      m_session(clients, options, std::move(clock)),
+      m_log(log) {
+    m_socket->setParent(this);
+    m_keepAlive.setInterval(options.keepAliveMs);
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] {
         Json::Value ping(Json::objectValue);
         ping["type"] = kTypePing;
         Send(ping);
     });
-    connect(socket_, &QTcpSocket::readyRead, this, &ClientConnection::OnReadyRead);
-    connect(socket_, &QTcpSocket::disconnected, this, &ClientConnection::OnDisconnected);
-    Log("connect " + socket_->peerAddress().toString().toStdString() + ":" +
-        std::to_string(socket_->peerPort()));
+    connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::OnReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &ClientConnection::OnDisconnected);
+    Log("connect " + m_socket->peerAddress().toString().toStdString() + ":" +
+        std::to_string(m_socket->peerPort()));
 }
 
 ClientConnection::~ClientConnection() {
     // The socket is a child and goes after us: nothing of it may reach us then.
-    socket_->disconnect(this);
+    m_socket->disconnect(this);
 }
 
 void ClientConnection::Log(const std::string& text) const {
-    log_.Line("#" + std::to_string(number_) + " " + text);
+    m_log.Line("#" + std::to_string(m_number) + " " + text);
 }
 
 bool ClientConnection::Send(const Json::Value& message) {
-    if (closing_) return false;
+    if (m_closing) return false;
     const std::string payload = PayloadText(message);
     std::string frame;
     bool framed = EncodeServerFrame(payload, payload.size() > kCompressAbove, frame);
@@ -71,8 +71,8 @@ bool ClientConnection::Send(const Json::Value& message) {
         Log("not sent: \"" + MemberText(message, "type") + "\" does not fit one frame");
         return false;
     }
-    socket_->write(frame.data(), static_cast<qint64>(frame.size()));
-    if (socket_->bytesToWrite() > kMaxUnsentBytes) {
+    m_socket->write(frame.data(), static_cast<qint64>(frame.size()));
+    if (m_socket->bytesToWrite() > kMaxUnsentBytes) {
         Drop("dropped: not reading");
         return false;
     }
@@ -81,13 +81,13 @@ bool ClientConnection::Send(const Json::Value& message) {
 
 void ClientConnection::OnReadyRead() {
     char chunk[kReadChunk];
-    while (!closing_) {
-        const qint64 n = socket_->read(chunk, sizeof chunk);
+    while (!m_closing) {
+        const qint64 n = m_socket->read(chunk, sizeof chunk);
         if (n <= 0) break;
-        reader_.Append(chunk, static_cast<std::size_t>(n));
+        m_reader.Append(chunk, static_cast<std::size_t>(n));
         std::string text;
         for (;;) {
-            const ClientFrameReader::Result result = reader_.Next(text);
+            const ClientFrameReader::Result result = m_reader.Next(text);
             if (result == ClientFrameReader::Result::kNeedMore) break;
             if (result == ClientFrameReader::Result::kBadLength) {
                 Drop("dropped: bad frame length");
@@ -98,7 +98,7 @@ void ClientConnection::OnReadyRead() {
                 continue;
             }
             Handle(text);
-            if (closing_) return;
+            if (m_closing) return;
         }
     }
 }
@@ -109,45 +109,45 @@ void ClientConnection::Handle(const std::string& text) {
         Log("ignored a frame that is not a JSON object");
         return;
     }
-    const bool wasLoggedIn = session_.LoggedIn();
-    const Session::Outcome outcome = session_.Handle(request);
+    const bool wasLoggedIn = m_session.LoggedIn();
+    const Session::Outcome outcome = m_session.Handle(request);
     if (!outcome.log.empty()) Log(outcome.log);
     for (const Json::Value& reply : outcome.replies) Send(reply);
     if (outcome.close) {
-        closing_ = true;
-        keepAlive_.stop();
-        socket_->disconnectFromHost();
+        m_closing = true;
+        m_keepAlive.stop();
+        m_socket->disconnectFromHost();
         return;
     }
-    if (session_.LoggedIn() && !wasLoggedIn) keepAlive_.start();
+    if (m_session.LoggedIn() && !wasLoggedIn) m_keepAlive.start();
 }
 
 void ClientConnection::Drop(const std::string& reason) {
     Log(reason);
-    closing_ = true;
-    keepAlive_.stop();
-    socket_->abort();
+    m_closing = true;
+    m_keepAlive.stop();
+    m_socket->abort();
     OnDisconnected();
 }
 
 void ClientConnection::SayBye() {
-    if (closing_) return;
+    if (m_closing) return;
     Json::Value bye(Json::objectValue);
     bye["type"] = protocol::kTypeBye;
     Send(bye);
     Log("bye");
-    closing_ = true;
-    keepAlive_.stop();
-    socket_->flush();
+    m_closing = true;
+    m_keepAlive.stop();
+    m_socket->flush();
     // Writes what is still queued, then closes.
-    socket_->disconnectFromHost();
+    m_socket->disconnectFromHost();
 }
 
 void ClientConnection::OnDisconnected() {
-    if (closedSignalled_) return;
-    closedSignalled_ = true;
-    closing_ = true;
-    keepAlive_.stop();
+    if (m_closedSignalled) return;
+    m_closedSignalled = true;
+    m_closing = true;
+    m_keepAlive.stop();
     Log("disconnect");
     emit closed(this);
 }

@@ -26,9 +26,9 @@ public:
                      QObject* parent = nullptr);
     ~ClientConnection() override;
 
-    int Number() const { return number_; }
-    bool LoggedIn() const { return session_.LoggedIn() && !closing_; }
-    const std::string& ClientId() const { return session_.ClientId(); }
+    int Number() const { return m_number; }
+    bool LoggedIn() const { return m_session.LoggedIn() && !m_closing; }
+    const std::string& ClientId() const { return m_session.ClientId(); }
 
     // Sends one message. False when it could not be framed or the
     // connection is closing.
@@ -48,14 +48,14 @@ private:
     void Drop(const std::string& reason);
     void Log(const std::string& text) const;
 
-    QTcpSocket* socket_;
-    int number_;
-    Session session_;
-    ClientFrameReader reader_;
-    const ServerLog& log_;
-    QTimer keepAlive_;
-    bool closing_ = false;
-    bool closedSignalled_ = false;
+    QTcpSocket* m_socket;
+    int m_number;
+    Session m_session;
+    ClientFrameReader m_reader;
+    const ServerLog& m_log;
+    QTimer m_keepAlive;
+    bool m_closing = false;
+    bool m_closedSignalled = false;
 };
 
 }  // namespace tolvane::server

@@ -13,9 +13,9 @@ namespace tolvane::server {
 
 class ClientDirectory {
 public:
-    explicit ClientDirectory(SettingsStore& store) : store_(store) {}
+    explicit ClientDirectory(SettingsStore& store) : m_store(store) {}
 
-    ClientSettings Settings(const std::string& clientId) const { return store_.Get(clientId); }
+    ClientSettings Settings(const std::string& clientId) const { return m_store.Get(clientId); }
 
     // Stores new settings and applies them to the client's filter. False when
     // they could not be stored; nothing changes then.
@@ -25,8 +25,8 @@ public:
     AlertGate& Gate(const std::string& clientId);
 
 private:
-    SettingsStore& store_;
-    std::map<std::string, AlertGate> gates_;
+    SettingsStore& m_store;
+    std::map<std::string, AlertGate> m_gates;
 };
 
 }  // namespace tolvane::server

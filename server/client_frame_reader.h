@@ -22,12 +22,12 @@ public:
     // returns kBadLength again.
     Result Next(std::string& textOut);
 
-    std::size_t Buffered() const { return buffer_.size() - pos_; }
+    std::size_t Buffered() const { return m_buffer.size() - m_pos; }
 
 private:
-    std::string buffer_;
-    std::size_t pos_ = 0;
-    bool broken_ = false;
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    bool m_broken = false;
 };
 
 }  // namespace tolvane::server

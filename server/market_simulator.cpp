@@ -46,25 +46,25 @@ double StockDay::PercentOf(int priceFen) const {
 }
 
 MarketSimulator::MarketSimulator(const std::vector<ListedStock>& listing, std::uint64_t seed)
-    : random_(seed) {
-    stocks_.reserve(listing.size());
+    : m_random(seed) {
+    m_stocks.reserve(listing.size());
     for (const ListedStock& entry : listing) {
         Stock s;
         s.listing = entry;
         s.board = BoardOfCode(entry.code);
         s.day.last = std::max(entry.previousCloseFen, 1);
         // Daily turnover between 0.2 and 3 billion yuan, spread evenly in log scale.
-        const double dailyYuan = std::exp(random_.Uniform(std::log(2.0e8), std::log(3.0e9)));
+        const double dailyYuan = std::exp(m_random.Uniform(std::log(2.0e8), std::log(3.0e9)));
         s.normalStepVolume = dailyYuan / kStepsPerTradingDay / (s.day.last / 100.0);
         s.prices.assign(kHistorySteps, s.day.last);
         s.volumes.assign(kStepsPerMinute, 0.0f);
-        stocks_.push_back(std::move(s));
+        m_stocks.push_back(std::move(s));
     }
     OpenDay();
 }
 
 void MarketSimulator::OpenDay() {
-    for (Stock& s : stocks_) {
+    for (Stock& s : m_stocks) {
         StockDay& d = s.day;
         const int close = std::max(d.last, 1);
         const int limit = DailyLimitPercent(s.board);
@@ -72,14 +72,14 @@ void MarketSimulator::OpenDay() {
         d.previousClose = close;
         d.limitUp = (close * (100 + limit) + 50) / 100;
         d.limitDown = std::max((close * (100 - limit) + 50) / 100, 1);
-        const double gap = std::clamp(random_.Normal(), -4.0, 4.0);
+        const double gap = std::clamp(m_random.Normal(), -4.0, 4.0);
         d.open = std::clamp(RoundFen(close * (1 + gap / 100)), d.limitDown, d.limitUp);
         d.last = d.high = d.low = d.open;
         // The opening auction trades a few minutes' worth at once.
         d.volume = s.normalStepVolume * 20;
         d.turnover = d.volume * d.open / 100.0;
         s.price = d.open;
-        s.anchorPercent = std::clamp(gap + 1.5 * random_.Normal(), -kAnchorLimit, kAnchorLimit);
+        s.anchorPercent = std::clamp(gap + 1.5 * m_random.Normal(), -kAnchorLimit, kAnchorLimit);
         s.seal = 0;
         s.impulseSteps = 0;
         s.impulseDrift = 0;
@@ -95,8 +95,8 @@ void MarketSimulator::OpenDay() {
 }
 
 void MarketSimulator::Step() {
-    ++step_;
-    for (Stock& s : stocks_) StepStock(s);
+    ++m_step;
+    for (Stock& s : m_stocks) StepStock(s);
 }
 
 void MarketSimulator::StepStock(Stock& s) {
@@ -104,10 +104,10 @@ void MarketSimulator::StepStock(Stock& s) {
     s.bigOrder = BigOrder();
 
     if (s.seal != 0) {
-        if (random_.Chance(kLimitOpenChance)) {
+        if (m_random.Chance(kLimitOpenChance)) {
             // The seal breaks: the price falls back from the limit for a while.
             const bool up = s.seal > 0;
-            const double back = random_.Uniform(2.0, 5.0);
+            const double back = m_random.Uniform(2.0, 5.0);
             s.anchorPercent = LimitPercent(d, up) + (up ? -back : back);
             s.price *= std::exp(up ? -kSealBreakStep : kSealBreakStep);
             s.seal = 0;
@@ -117,7 +117,7 @@ void MarketSimulator::StepStock(Stock& s) {
         const double percent = (s.price / d.previousClose - 1) * 100;
         double drift = -kReversionPerStep * (percent - s.anchorPercent) / 100;
         if (s.impulseSteps > 0) drift += s.impulseDrift;
-        s.price *= std::exp(drift + kStepSigma * random_.Normal());
+        s.price *= std::exp(drift + kStepSigma * m_random.Normal());
         if (RoundFen(s.price) >= d.limitUp || RoundFen(s.price) <= d.limitDown) {
             // A touch of the limit seals it: buyers (or sellers) queue there.
             s.seal = RoundFen(s.price) >= d.limitUp ? 1 : -1;
@@ -126,13 +126,13 @@ void MarketSimulator::StepStock(Stock& s) {
         }
     }
     s.anchorPercent -= s.anchorPercent * kAnchorFadePerStep;
-    if (random_.Chance(kAnchorWanderChance)) {
-        s.anchorPercent = std::clamp(s.anchorPercent + 1.5 * random_.Normal(), -kAnchorLimit,
+    if (m_random.Chance(kAnchorWanderChance)) {
+        s.anchorPercent = std::clamp(s.anchorPercent + 1.5 * m_random.Normal(), -kAnchorLimit,
                                      kAnchorLimit);
     }
 
     const int price = std::clamp(RoundFen(s.price), d.limitDown, d.limitUp);
-    double volume = s.normalStepVolume * std::exp(0.5 * random_.Normal() - 0.125) *
+    double volume = s.normalStepVolume * std::exp(0.5 * m_random.Normal() - 0.125) *
                     (s.impulseSteps > 0 ? s.impulseVolume : 1.0);
     if (s.pendingBigOrder.present) {
         s.bigOrder = s.pendingBigOrder;
@@ -156,8 +156,8 @@ void MarketSimulator::StepStock(Stock& s) {
 }
 
 void MarketSimulator::Record(Stock& s, int price, double volume) {
-    const std::size_t priceSlot = step_ % kHistorySteps;
-    const std::size_t volumeSlot = step_ % kStepsPerMinute;
+    const std::size_t priceSlot = m_step % kHistorySteps;
+    const std::size_t volumeSlot = m_step % kStepsPerMinute;
     s.prices[priceSlot] = price;
     s.minuteVolume += volume - s.volumes[volumeSlot];
     s.volumes[volumeSlot] = static_cast<float>(volume);
@@ -166,24 +166,24 @@ void MarketSimulator::Record(Stock& s, int price, double volume) {
 
 int MarketSimulator::RingPrice(const Stock& s, int stepsAgo) const {
     stepsAgo = std::clamp(stepsAgo, 0, s.historyLength - 1);
-    const std::uint64_t slot = (step_ + kHistorySteps - stepsAgo % kHistorySteps) % kHistorySteps;
+    const std::uint64_t slot = (m_step + kHistorySteps - stepsAgo % kHistorySteps) % kHistorySteps;
     return s.prices[slot];
 }
 
 int MarketSimulator::PriceStepsAgo(std::size_t i, int steps) const {
-    return RingPrice(stocks_[i], steps);
+    return RingPrice(m_stocks[i], steps);
 }
 
 double MarketSimulator::MinuteVolume(std::size_t i) const {
-    return std::max(stocks_[i].minuteVolume, 0.0);
+    return std::max(m_stocks[i].minuteVolume, 0.0);
 }
 
 double MarketSimulator::NormalMinuteVolume(std::size_t i) const {
-    return stocks_[i].normalStepVolume * kStepsPerMinute;
+    return m_stocks[i].normalStepVolume * kStepsPerMinute;
 }
 
 void MarketSimulator::StartImpulse(std::size_t i, Impulse impulse) {
-    Stock& s = stocks_[i];
+    Stock& s = m_stocks[i];
     if (s.seal != 0) return;
     const StockDay& d = s.day;
     const double percent = (s.price / d.previousClose - 1) * 100;
@@ -193,14 +193,14 @@ void MarketSimulator::StartImpulse(std::size_t i, Impulse impulse) {
     switch (impulse) {
         case Impulse::kSurge:
         case Impulse::kPlunge:
-            steps = 40 + static_cast<int>(random_.Index(161));
-            movePercent = random_.Uniform(2.2, 4.5) * (impulse == Impulse::kSurge ? 1 : -1);
+            steps = 40 + static_cast<int>(m_random.Index(161));
+            movePercent = m_random.Uniform(2.2, 4.5) * (impulse == Impulse::kSurge ? 1 : -1);
             volumeFactor = 3;
             break;
         case Impulse::kToLimitUp:
         case Impulse::kToLimitDown: {
             const bool up = impulse == Impulse::kToLimitUp;
-            steps = 80 + static_cast<int>(random_.Index(121));
+            steps = 80 + static_cast<int>(m_random.Index(121));
             const double distance = std::abs(LimitPercent(d, up) - percent) + 1.0;
             movePercent = up ? distance : -distance;
             volumeFactor = 4;
@@ -209,16 +209,16 @@ void MarketSimulator::StartImpulse(std::size_t i, Impulse impulse) {
         case Impulse::kBigBuy:
         case Impulse::kBigSell: {
             const bool buy = impulse == Impulse::kBigBuy;
-            s.pendingBigOrder = {true, buy, random_.Uniform(kBigOrderMinYuan, kBigOrderMaxYuan)};
+            s.pendingBigOrder = {true, buy, m_random.Uniform(kBigOrderMinYuan, kBigOrderMaxYuan)};
             steps = 40;
-            movePercent = random_.Uniform(0.5, 1.5) * (buy ? 1 : -1);
+            movePercent = m_random.Uniform(0.5, 1.5) * (buy ? 1 : -1);
             volumeFactor = 2;
             break;
         }
         case Impulse::kVolumeUp:
         case Impulse::kVolumeDown:
             steps = kStepsPerMinute;
-            movePercent = random_.Uniform(1.0, 2.5) * (impulse == Impulse::kVolumeUp ? 1 : -1);
+            movePercent = m_random.Uniform(1.0, 2.5) * (impulse == Impulse::kVolumeUp ? 1 : -1);
             volumeFactor = 5;
             break;
     }

@@ -58,11 +58,11 @@ class MarketSimulator {
 public:
     MarketSimulator(const std::vector<ListedStock>& listing, std::uint64_t seed);
 
-    std::size_t Size() const { return stocks_.size(); }
-    const ListedStock& Listing(std::size_t i) const { return stocks_[i].listing; }
-    Board BoardOf(std::size_t i) const { return stocks_[i].board; }
-    const StockDay& Day(std::size_t i) const { return stocks_[i].day; }
-    const BigOrder& LastBigOrder(std::size_t i) const { return stocks_[i].bigOrder; }
+    std::size_t Size() const { return m_stocks.size(); }
+    const ListedStock& Listing(std::size_t i) const { return m_stocks[i].listing; }
+    Board BoardOf(std::size_t i) const { return m_stocks[i].board; }
+    const StockDay& Day(std::size_t i) const { return m_stocks[i].day; }
+    const BigOrder& LastBigOrder(std::size_t i) const { return m_stocks[i].bigOrder; }
 
     // Price `steps` steps before the latest (the day's first kept price when
     // the history is shorter).
@@ -71,7 +71,7 @@ public:
     double MinuteVolume(std::size_t i) const;
     double NormalMinuteVolume(std::size_t i) const;
     // Steps kept since the day opened, at most kHistorySteps.
-    int HistoryLength(std::size_t i) const { return stocks_[i].historyLength; }
+    int HistoryLength(std::size_t i) const { return m_stocks[i].historyLength; }
 
     // Starts a new trading day: yesterday's last price becomes the previous
     // close, limits are recomputed and the stock opens with a small gap.
@@ -83,10 +83,10 @@ public:
     void StartImpulse(std::size_t i, Impulse impulse);
     // Under an impulse or sealed at a limit.
     bool Busy(std::size_t i) const {
-        return stocks_[i].impulseSteps > 0 || stocks_[i].seal != 0;
+        return m_stocks[i].impulseSteps > 0 || m_stocks[i].seal != 0;
     }
 
-    SimRandom& Random() { return random_; }
+    SimRandom& Random() { return m_random; }
 
 private:
     struct Stock {
@@ -112,9 +112,9 @@ private:
     void Record(Stock& s, int price, double volume);
     int RingPrice(const Stock& s, int stepsAgo) const;
 
-    std::vector<Stock> stocks_;
-    SimRandom random_;
-    std::uint64_t step_ = 0;
+    std::vector<Stock> m_stocks;
+    SimRandom m_random;
+    std::uint64_t m_step = 0;
 };
 
 }  // namespace tolvane::server

@@ -5,7 +5,7 @@
 namespace tolvane::server {
 
 ServerLog::ServerLog()
-    : sink_([](const std::string& line) {
+    : m_sink([](const std::string& line) {
           std::fwrite(line.data(), 1, line.size(), stdout);
           std::fputc('\n', stdout);
           std::fflush(stdout);

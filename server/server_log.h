@@ -11,12 +11,12 @@ public:
 
     // Lines go to stdout, flushed at once (tests and scripts read them live).
     ServerLog();
-    explicit ServerLog(Sink sink) : sink_(std::move(sink)) {}
+    explicit ServerLog(Sink sink) : m_sink(std::move(sink)) {}
 
-    void Line(const std::string& text) const { sink_(text); }
+    void Line(const std::string& text) const { m_sink(text); }
 
 private:
-    Sink sink_;
+    Sink m_sink;
 };
 
 }  // namespace tolvane::server

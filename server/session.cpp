@@ -30,7 +30,7 @@ Json::Value SettingsReply(const char* type, const std::string& errMsg) {
 }  // namespace
 
 Session::Session(ClientDirectory& clients, const ServerOptions& options, Clock clock)
-    : clients_(clients), options_(options), clock_(std::move(clock)) {}
+    : m_clients(clients), m_options(options), m_clock(std::move(clock)) {}
 
 std::string Session::CanonicalClientId(const std::string& text) {
     if (text.size() != kClientIdLength) return {};
@@ -43,16 +43,16 @@ std::string Session::CanonicalClientId(const std::string& text) {
 }
 
 bool Session::TradingNow() const {
-    switch (options_.trading) {
+    switch (m_options.trading) {
         case TradingMode::kOn: return true;
         case TradingMode::kOff: return false;
         case TradingMode::kAuto: break;
     }
-    return IsTradingTime(clock_());
+    return IsTradingTime(m_clock());
 }
 
 Json::Value Session::AcceptedLoginReply(const std::string& clientId) const {
-    const ClientSettings settings = clients_.Settings(clientId);
+    const ClientSettings settings = m_clients.Settings(clientId);
     Json::Value reply(Json::objectValue);
     reply["type"] = protocol::kTypeLogin;
     reply["success"] = "1";
@@ -60,12 +60,12 @@ Json::Value Session::AcceptedLoginReply(const std::string& clientId) const {
     reply["market"] = std::to_string(settings.market);
     reply["notifyCnt"] = std::to_string(settings.notifyCnt);
     reply["trading"] = TradingNow() ? "1" : "0";
-    reply["url"] = options_.url;
-    reply["latestVer"] = options_.latestVer;
-    reply["updateMsg"] = options_.updateMsg;
-    reply["dl"] = options_.dl;
-    reply["forceUpdt"] = options_.forceUpdate ? "1" : "0";
-    reply["updateNs"] = options_.catalogueUpdated ? "1" : "0";
+    reply["url"] = m_options.url;
+    reply["latestVer"] = m_options.latestVer;
+    reply["updateMsg"] = m_options.updateMsg;
+    reply["dl"] = m_options.dl;
+    reply["forceUpdt"] = m_options.forceUpdate ? "1" : "0";
+    reply["updateNs"] = m_options.catalogueUpdated ? "1" : "0";
     return reply;
 }
 
@@ -73,7 +73,7 @@ Session::Outcome Session::Handle(const Json::Value& request) {
     const std::string type = MemberText(request, "type");
     if (type == protocol::kTypeLogin) return HandleLogin(request);
     Outcome outcome;
-    if (!loggedIn_) {
+    if (!m_loggedIn) {
         outcome.log = "ignored \"" + type + "\" before login";
         return outcome;
     }
@@ -105,17 +105,17 @@ Session::Outcome Session::HandleLogin(const Json::Value& request) {
         reply["type"] = protocol::kTypeLogin;
         reply["success"] = "-1";
         reply["errMsg"] = refusal;
-        reply["dl"] = options_.dl;
-        reply["url"] = options_.url;
+        reply["dl"] = m_options.dl;
+        reply["url"] = m_options.url;
         outcome.replies.push_back(reply);
         outcome.close = true;
         outcome.log = "login refused (" + std::string(id.empty() ? "bad id" : "no version") +
                       ")";
-        loggedIn_ = false;
+        m_loggedIn = false;
         return outcome;
     }
-    loggedIn_ = true;
-    clientId_ = id;
+    m_loggedIn = true;
+    m_clientId = id;
     outcome.replies.push_back(AcceptedLoginReply(id));
     outcome.log = "login accepted id=" + id + " ver=" + version;
     return outcome;
@@ -126,9 +126,9 @@ Session::Outcome Session::HandleSetNotify(const Json::Value& request) {
     std::string errMsg;
     std::string notifys;
     if (CheckNotifys(MemberText(request, "notifys"), notifys, errMsg)) {
-        ClientSettings settings = clients_.Settings(clientId_);
+        ClientSettings settings = m_clients.Settings(m_clientId);
         settings.notifys = notifys;
-        if (!clients_.Update(clientId_, settings)) errMsg = kSaveFailedText;
+        if (!m_clients.Update(m_clientId, settings)) errMsg = kSaveFailedText;
     }
     outcome.replies.push_back(SettingsReply(protocol::kTypeSetNotify, errMsg));
     outcome.log = errMsg.empty() ? "setNotify " + notifys : "setNotify refused: " + errMsg;
@@ -142,10 +142,10 @@ Session::Outcome Session::HandleSetFilter(const Json::Value& request) {
     int notifyCnt = 0;
     if (CheckMarket(MemberText(request, "market"), market, errMsg) &&
         CheckNotifyCnt(MemberText(request, "notifyCnt"), notifyCnt, errMsg)) {
-        ClientSettings settings = clients_.Settings(clientId_);
+        ClientSettings settings = m_clients.Settings(m_clientId);
         settings.market = market;
         settings.notifyCnt = notifyCnt;
-        if (!clients_.Update(clientId_, settings)) errMsg = kSaveFailedText;
+        if (!m_clients.Update(m_clientId, settings)) errMsg = kSaveFailedText;
     }
     outcome.replies.push_back(SettingsReply(protocol::kTypeSetFilter, errMsg));
     outcome.log = errMsg.empty() ? "setFilter market=" + std::to_string(market) +

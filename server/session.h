@@ -28,8 +28,8 @@ public:
     // Handles one request (a parsed JSON value; anything else is ignored).
     Outcome Handle(const Json::Value& request);
 
-    bool LoggedIn() const { return loggedIn_; }
-    const std::string& ClientId() const { return clientId_; }
+    bool LoggedIn() const { return m_loggedIn; }
+    const std::string& ClientId() const { return m_clientId; }
 
     // The login reply fields for an accepted client (all values JSON strings).
     Json::Value AcceptedLoginReply(const std::string& clientId) const;
@@ -43,11 +43,11 @@ private:
     Outcome HandleSetFilter(const Json::Value& request);
     bool TradingNow() const;
 
-    ClientDirectory& clients_;
-    const ServerOptions& options_;
-    Clock clock_;
-    bool loggedIn_ = false;
-    std::string clientId_;
+    ClientDirectory& m_clients;
+    const ServerOptions& m_options;
+    Clock m_clock;
+    bool m_loggedIn = false;
+    std::string m_clientId;
 };
 
 }  // namespace tolvane::server

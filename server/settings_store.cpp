@@ -30,11 +30,11 @@ ClientSettings ReadEntry(const Json::Value& entry) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
+SettingsStore::SettingsStore(QString path) : m_path(std::move(path)) {}
 
 SettingsStore::LoadResult SettingsStore::Load() {
-    clients_.clear();
-    QFile file(path_);
+    m_clients.clear();
+    QFile file(m_path);
     if (!file.exists()) return LoadResult::kMissing;
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes) bytes = file.readAll();
@@ -47,28 +47,28 @@ SettingsStore::LoadResult SettingsStore::Load() {
     if (!parsed) {
         // Keep the unreadable file for a person to look at; the next write
         // would otherwise replace it.
-        const QString aside = path_ + ".corrupt";
+        const QString aside = m_path + ".corrupt";
         QFile::remove(aside);
-        QFile::copy(path_, aside);
+        QFile::copy(m_path, aside);
         return LoadResult::kCorrupt;
     }
     const Json::Value& clients = root["clients"];
     for (const std::string& id : clients.getMemberNames()) {
-        if (clients[id].isObject()) clients_[id] = ReadEntry(clients[id]);
+        if (clients[id].isObject()) m_clients[id] = ReadEntry(clients[id]);
     }
     return LoadResult::kLoaded;
 }
 
 ClientSettings SettingsStore::Get(const std::string& clientId) const {
-    const auto it = clients_.find(clientId);
-    return it != clients_.end() ? it->second : DefaultClientSettings();
+    const auto it = m_clients.find(clientId);
+    return it != m_clients.end() ? it->second : DefaultClientSettings();
 }
 
 bool SettingsStore::Put(const std::string& clientId, const ClientSettings& settings) {
-    std::map<std::string, ClientSettings> next = clients_;
+    std::map<std::string, ClientSettings> next = m_clients;
     next[clientId] = settings;
     if (!Write(next)) return false;
-    clients_ = std::move(next);
+    m_clients = std::move(next);
     return true;
 }
 
@@ -84,7 +84,7 @@ bool SettingsStore::Write(const std::map<std::string, ClientSettings>& clients) 
         entries[id] = entry;
     }
     const std::string text = WriteCompactJson(root);
-    QSaveFile file(path_);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
         static_cast<qint64>(text.size())) {

@@ -28,14 +28,14 @@ public:
     // failed write nothing changes, in memory or on disk, and false is returned.
     bool Put(const std::string& clientId, const ClientSettings& settings);
 
-    const QString& Path() const { return path_; }
-    std::size_t Size() const { return clients_.size(); }
+    const QString& Path() const { return m_path; }
+    std::size_t Size() const { return m_clients.size(); }
 
 private:
     bool Write(const std::map<std::string, ClientSettings>& clients) const;
 
-    QString path_;
-    std::map<std::string, ClientSettings> clients_;
+    QString m_path;
+    std::map<std::string, ClientSettings> m_clients;
 };
 
 }  // namespace tolvane::server

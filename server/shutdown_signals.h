@@ -24,8 +24,8 @@ signals:
 private:
     void OnReadable();
 
-    QSocketNotifier* notifier_ = nullptr;
-    bool installed_ = false;
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_installed = false;
 };
 
 }  // namespace tolvane::server

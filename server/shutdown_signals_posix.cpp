@@ -28,30 +28,30 @@ void OnSignal(int signalNumber) {
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {}
 
 ShutdownSignals::~ShutdownSignals() {
-    if (!installed_) return;
+    if (!m_installed) return;
     for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    delete notifier_;
+    delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
 }
 
 bool ShutdownSignals::Install() {
-    if (installed_ || g_pipe[0] != -1) return false;
+    if (m_installed || g_pipe[0] != -1) return false;
     if (::pipe(g_pipe) != 0) return false;
     for (int fd : g_pipe) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
-    installed_ = true;
+    m_installed = true;
     return true;
 }
 

@@ -31,16 +31,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {}
 
 ShutdownSignals::~ShutdownSignals() {
-    if (!installed_) return;
+    if (!m_installed) return;
     ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     g_instance = nullptr;
 }
 
 bool ShutdownSignals::Install() {
-    if (installed_ || g_instance) return false;
+    if (m_installed || g_instance) return false;
     if (!::SetConsoleCtrlHandler(OnConsoleEvent, TRUE)) return false;
     g_instance = this;
-    installed_ = true;
+    m_installed = true;
     return true;
 }
 

@@ -10,10 +10,10 @@ namespace tolvane::server {
 
 class SimRandom {
 public:
-    explicit SimRandom(std::uint64_t seed) : engine_(seed) {}
+    explicit SimRandom(std::uint64_t seed) : m_engine(seed) {}
 
     // Uniform in [0, 1).
-    double Uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+    double Uniform() { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
     double Uniform(double low, double high) { return low + (high - low) * Uniform(); }
     // Uniform in [0, n); n > 0.
     std::size_t Index(std::size_t n) { return static_cast<std::size_t>(Uniform() * n) % n; }
@@ -22,7 +22,7 @@ public:
     double Normal();
 
 private:
-    std::mt19937_64 engine_;
+    std::mt19937_64 m_engine;
 };
 
 }  // namespace tolvane::server

@@ -115,45 +115,45 @@ struct CallDone {
 }  // namespace
 
 UiThreadSink::UiThreadSink(QObject* target, PayloadHandler onPayload, LostHandler onLost)
-    : target_(target),
-      gate_(std::make_shared<Gate>()),
-      onPayload_(std::move(onPayload)),
-      onLost_(std::move(onLost)) {
-    std::weak_ptr<Gate> weak = gate_;
+    : m_target(target),
+      m_gate(std::make_shared<Gate>()),
+      m_onPayload(std::move(onPayload)),
+      m_onLost(std::move(onLost)) {
+    std::weak_ptr<Gate> weak = m_gate;
     auto close = [weak] {
         if (auto gate = weak.lock()) {
             std::lock_guard<std::mutex> lock(gate->mutex);
             gate->open = false;
         }
     };
-    if (target_ == nullptr) {
-        gate_->open = false;
+    if (m_target == nullptr) {
+        m_gate->open = false;
         return;
     }
-    QObject::connect(target_, &QObject::destroyed, close);
+    QObject::connect(m_target, &QObject::destroyed, close);
     if (auto* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, target_, close,
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_target, close,
                          Qt::DirectConnection);
 }
 
 UiThreadSink::~UiThreadSink() = default;
 
 void UiThreadSink::Deliver(std::uint8_t* payload, std::size_t length) {
-    if (!onPayload_) return;
-    RunOnTarget([this, payload, length] { onPayload_(payload, length); });
+    if (!m_onPayload) return;
+    RunOnTarget([this, payload, length] { m_onPayload(payload, length); });
 }
 
 void UiThreadSink::DeliverBatch(std::vector<std::string>& payloads) {
-    if (!onPayload_ || payloads.empty()) return;
+    if (!m_onPayload || payloads.empty()) return;
     RunOnTarget([this, &payloads] {
         for (std::string& p : payloads)
-            onPayload_(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+            m_onPayload(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
     });
 }
 
 void UiThreadSink::ConnectionLost() {
-    if (!onLost_) return;
-    RunOnTarget([this] { onLost_(); });
+    if (!m_onLost) return;
+    RunOnTarget([this] { m_onLost(); });
 }
 
 void UiThreadSink::RunOnTarget(std::function<void()> job) {
@@ -165,15 +165,15 @@ void UiThreadSink::RunOnTarget(std::function<void()> job) {
     std::future<void> finished = done->promise.get_future();
     bool direct = false;
     {
-        std::lock_guard<std::mutex> lock(gate_->mutex);
-        if (!gate_->open || QCoreApplication::instance() == nullptr ||
+        std::lock_guard<std::mutex> lock(m_gate->mutex);
+        if (!m_gate->open || QCoreApplication::instance() == nullptr ||
             QCoreApplication::closingDown())
             return;
         // A hand-over to our own thread would wait for ourselves forever.
-        direct = QThread::currentThread() == target_->thread();
+        direct = QThread::currentThread() == m_target->thread();
         if (!direct)
             QMetaObject::invokeMethod(
-                target_, [job, done] { job(); }, Qt::QueuedConnection);
+                m_target, [job, done] { job(); }, Qt::QueuedConnection);
     }
     done.reset();
     if (direct)

@@ -67,10 +67,10 @@ private:
     struct Gate;  // whether the target can still take calls; shared with its signals
     void RunOnTarget(std::function<void()> job);
 
-    QObject* target_;
-    std::shared_ptr<Gate> gate_;
-    PayloadHandler onPayload_;
-    LostHandler onLost_;
+    QObject* m_target;
+    std::shared_ptr<Gate> m_gate;
+    PayloadHandler m_onPayload;
+    LostHandler m_onLost;
 };
 
 }  // namespace tolvane

@@ -112,60 +112,60 @@ bool EncodeServerFrame(std::string_view payloadUtf8, bool compress, std::string&
 }
 
 FrameDecoder::FrameDecoder()
-    : received_(new std::uint8_t[kReceiveBufferSize]),
-      inflated_(new std::uint8_t[protocol::kMaxInflatedPayload]) {}
+    : m_received(new std::uint8_t[kReceiveBufferSize]),
+      m_inflated(new std::uint8_t[protocol::kMaxInflatedPayload]) {}
 
 std::uint8_t* FrameDecoder::PrepareRead(std::size_t& room) {
     room = 0;
-    offeredRoom_ = 0;
-    if (ended_) return nullptr;
+    m_offeredRoom = 0;
+    if (m_ended) return nullptr;
     // Consumed bytes stay put until the room runs short, so a burst of small
     // frames costs no copying.
-    if (kReceiveBufferSize - filled_ < kReadChunk) {
-        const std::size_t rest = filled_ - pos_;
+    if (kReceiveBufferSize - m_filled < kReadChunk) {
+        const std::size_t rest = m_filled - m_pos;
         if (rest >= kReadChunk) {
-            ended_ = true;
+            m_ended = true;
             return nullptr;
         }
-        std::memmove(received_.get(), received_.get() + pos_, rest);
-        pos_ = 0;
-        filled_ = rest;
+        std::memmove(m_received.get(), m_received.get() + m_pos, rest);
+        m_pos = 0;
+        m_filled = rest;
     }
-    room = std::min(kReadChunk, kReceiveBufferSize - filled_);
-    offeredRoom_ = room;
-    return received_.get() + filled_;
+    room = std::min(kReadChunk, kReceiveBufferSize - m_filled);
+    m_offeredRoom = room;
+    return m_received.get() + m_filled;
 }
 
 bool FrameDecoder::Commit(std::size_t bytesRead, const Deliver& deliver) {
-    if (ended_ || bytesRead > offeredRoom_) {
-        ended_ = true;
+    if (m_ended || bytesRead > m_offeredRoom) {
+        m_ended = true;
         return false;
     }
-    offeredRoom_ = 0;
-    filled_ += bytesRead;
+    m_offeredRoom = 0;
+    m_filled += bytesRead;
 
-    while (filled_ - pos_ >= kFrameHeaderSize) {
-        const std::int32_t header = GetHeader(received_.get() + pos_);
+    while (m_filled - m_pos >= kFrameHeaderSize) {
+        const std::int32_t header = GetHeader(m_received.get() + m_pos);
         const bool compressed = header >= kCompressedMarker;
         const std::int32_t n = compressed ? header % kCompressedMarker : header;
         if (n < 0 || n > kMaxBodyLength) {
-            ended_ = true;
+            m_ended = true;
             return false;
         }
         const auto length = static_cast<std::size_t>(n);
-        if (length > filled_ - pos_ - kFrameHeaderSize) break;  // wait for more bytes
+        if (length > m_filled - m_pos - kFrameHeaderSize) break;  // wait for more bytes
 
-        std::uint8_t* body = received_.get() + pos_ + kFrameHeaderSize;
+        std::uint8_t* body = m_received.get() + m_pos + kFrameHeaderSize;
         if (!compressed) {
             deliver(body, length);
         } else {
             uLongf inflatedLen = static_cast<uLongf>(protocol::kMaxInflatedPayload);
             // A body that does not inflate (or inflates past the buffer) is
             // consumed and skipped: handing half a message on helps nobody.
-            if (uncompress(inflated_.get(), &inflatedLen, body, static_cast<uLong>(length)) == Z_OK)
-                deliver(inflated_.get(), inflatedLen);
+            if (uncompress(m_inflated.get(), &inflatedLen, body, static_cast<uLong>(length)) == Z_OK)
+                deliver(m_inflated.get(), inflatedLen);
         }
-        pos_ += kFrameHeaderSize + length;
+        m_pos += kFrameHeaderSize + length;
     }
     return true;
 }

@@ -54,17 +54,17 @@ public:
     // (a header announcing a bad length, or a misuse of the read protocol).
     bool Commit(std::size_t bytesRead, const Deliver& deliver);
 
-    std::size_t filled() const { return filled_; }
-    std::size_t pos() const { return pos_; }
-    bool ended() const { return ended_; }
+    std::size_t filled() const { return m_filled; }
+    std::size_t pos() const { return m_pos; }
+    bool ended() const { return m_ended; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> received_;
-    std::unique_ptr<std::uint8_t[]> inflated_;
-    std::size_t filled_ = 0;
-    std::size_t pos_ = 0;
-    std::size_t offeredRoom_ = 0;
-    bool ended_ = false;
+    std::unique_ptr<std::uint8_t[]> m_received;
+    std::unique_ptr<std::uint8_t[]> m_inflated;
+    std::size_t m_filled = 0;
+    std::size_t m_pos = 0;
+    std::size_t m_offeredRoom = 0;
+    bool m_ended = false;
 };
 
 }  // namespace tolvane

@@ -36,44 +36,44 @@ public:
     void Deliver(std::uint8_t* payload, std::size_t length) override {
         const std::string text = Masked(std::string(reinterpret_cast<char*>(payload), length));
         if (onPayload) onPayload(text);
-        std::lock_guard<std::mutex> lock(mutex_);
-        payloads_.push_back(text);
-        changed_.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_payloads.push_back(text);
+        m_changed.notify_all();
     }
     void ConnectionLost() override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++lost_;
-        stateAtLost_ = ConnectionState::Get();
-        changed_.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_lost;
+        m_stateAtLost = ConnectionState::Get();
+        m_changed.notify_all();
     }
 
     bool WaitForPayloads(std::size_t count) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, kGuard, [&] { return payloads_.size() >= count; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kGuard, [&] { return m_payloads.size() >= count; });
     }
     bool WaitForLost() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, kGuard, [&] { return lost_ > 0; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kGuard, [&] { return m_lost > 0; });
     }
     std::vector<std::string> payloads() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return payloads_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_payloads;
     }
     int lost() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lost_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lost;
     }
     int stateAtLost() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stateAtLost_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stateAtLost;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> payloads_;
-    int lost_ = 0;
-    int stateAtLost_ = -1;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_payloads;
+    int m_lost = 0;
+    int m_stateAtLost = -1;
 };
 
 Json::Value Message(const char* type) {
@@ -111,16 +111,16 @@ public:
         config.login = LoginRequest();
         config.sink = sink.get();
         auto done = std::make_shared<std::promise<void>>();
-        finished_ = done->get_future().share();
+        m_finished = done->get_future().share();
         std::thread([config, sink, done] {
             ConnectionWorker(config);
             done->set_value();
         }).detach();
     }
-    bool Finished() const { return finished_.wait_for(kGuard) == std::future_status::ready; }
+    bool Finished() const { return m_finished.wait_for(kGuard) == std::future_status::ready; }
 
 private:
-    std::shared_future<void> finished_;
+    std::shared_future<void> m_finished;
 };
 
 // Accepts the worker and checks the first frame is its login request.

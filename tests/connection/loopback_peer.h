@@ -24,34 +24,34 @@ class LoopbackPeer {
 public:
     // listen=false leaves the port bound but refusing connections.
     explicit LoopbackPeer(bool listen = true) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t len = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &len);
-        port_ = ntohs(address.sin_port);
-        if (listen) ::listen(listener_, 4);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &len);
+        m_port = ntohs(address.sin_port);
+        if (listen) ::listen(m_listener, 4);
     }
     ~LoopbackPeer() {
         CloseClient();
-        if (listener_ >= 0) ::close(listener_);
+        if (m_listener >= 0) ::close(m_listener);
     }
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return m_port; }
 
     bool Accept() {
-        if (!WaitReadable(listener_)) return false;
-        client_ = ::accept(listener_, nullptr, nullptr);
-        return client_ >= 0;
+        if (!WaitReadable(m_listener)) return false;
+        m_client = ::accept(m_listener, nullptr, nullptr);
+        return m_client >= 0;
     }
 
     bool Send(const std::string& bytes) {
-        return ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+        return ::send(m_client, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(bytes.size());
     }
 
@@ -74,15 +74,15 @@ public:
     bool WaitForClientEnd() {
         char byte;
         for (;;) {
-            if (!WaitReadable(client_)) return false;
-            const ssize_t got = ::recv(client_, &byte, 1, 0);
+            if (!WaitReadable(m_client)) return false;
+            const ssize_t got = ::recv(m_client, &byte, 1, 0);
             if (got <= 0) return true;
         }
     }
 
     void CloseClient() {
-        if (client_ >= 0) ::close(client_);
-        client_ = -1;
+        if (m_client >= 0) ::close(m_client);
+        m_client = -1;
     }
 
 private:
@@ -95,18 +95,18 @@ private:
         out.clear();
         char buffer[4096];
         while (out.size() < n) {
-            if (!WaitReadable(client_)) return false;
+            if (!WaitReadable(m_client)) return false;
             const std::size_t want = std::min(sizeof buffer, n - out.size());
-            const ssize_t got = ::recv(client_, buffer, want, 0);
+            const ssize_t got = ::recv(m_client, buffer, want, 0);
             if (got <= 0) return false;
             out.append(buffer, std::size_t(got));
         }
         return true;
     }
 
-    int listener_ = -1;
-    int client_ = -1;
-    std::uint16_t port_ = 0;
+    int m_listener = -1;
+    int m_client = -1;
+    std::uint16_t m_port = 0;
 };
 
 }  // namespace tolvane::test

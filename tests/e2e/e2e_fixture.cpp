@@ -96,8 +96,8 @@ bool EndToEndTest::StartServer(const QStringList& extra) {
     return WaitFor(
         [&] {
             const auto m = re.match(ServerLog());
-            if (m.hasMatch()) serverPort_ = quint16(m.captured(1).toUInt());
-            return serverPort_ != 0;
+            if (m.hasMatch()) m_serverPort = quint16(m.captured(1).toUInt());
+            return m_serverPort != 0;
         },
         10000);
 }

@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<QProcess> StartClient(const QStringList& args, const char* answer = "no");
     // The demo server on a free port; returns false when it did not come up.
     bool StartServer(const QStringList& extra = {});
-    quint16 serverPort() const { return serverPort_; }
+    quint16 serverPort() const { return m_serverPort; }
     QString ServerLog() const;
     bool WaitForServerLog(const QString& text, int ms = 15000) const;
 
@@ -35,7 +35,7 @@ protected:
     QString workDir;
     std::unique_ptr<QProcess> xvfb, wm, server;
     QString display;
-    quint16 serverPort_ = 0;
+    quint16 m_serverPort = 0;
     QString serverLogPath;
 };
 

@@ -47,44 +47,44 @@ Json::Value Message(std::initializer_list<std::pair<const char*, const char*>> m
 class LoopbackTest : public ::testing::Test {
 protected:
     LoopbackTest() {
-        options_.port = 0;
-        options_.statePath = dir_.filePath("state.json");
-        options_.seed = 1;
-        options_.seedGiven = true;
-        options_.rate = 20;
-        options_.keepAliveMs = 200;
+        m_options.port = 0;
+        m_options.statePath = m_dir.filePath("state.json");
+        m_options.seed = 1;
+        m_options.seedGiven = true;
+        m_options.rate = 20;
+        m_options.keepAliveMs = 200;
     }
 
     // Starts a server on a free port; its log lines are collected.
     AlertServer& StartServer() {
-        server_ = std::make_unique<AlertServer>(options_, log_,
+        m_server = std::make_unique<AlertServer>(m_options, m_log,
                                                 [] { return TradingMorning(); });
-        QObject::connect(server_.get(), &AlertServer::stopped, [this] { ++stoppedCount_; });
+        QObject::connect(m_server.get(), &AlertServer::stopped, [this] { ++m_stoppedCount; });
         QString error;
-        EXPECT_TRUE(server_->Start(&error)) << error.toStdString();
-        return *server_;
+        EXPECT_TRUE(m_server->Start(&error)) << error.toStdString();
+        return *m_server;
     }
 
     void StopServer() {
-        const int before = stoppedCount_;
-        server_->Stop();
-        EXPECT_TRUE(WaitUntil([&] { return stoppedCount_ > before; }));
-        server_.reset();
+        const int before = m_stoppedCount;
+        m_server->Stop();
+        EXPECT_TRUE(WaitUntil([&] { return m_stoppedCount > before; }));
+        m_server.reset();
     }
 
     bool Logged(const std::string& text) const {
-        for (const std::string& line : lines_) {
+        for (const std::string& line : m_lines) {
             if (line.find(text) != std::string::npos) return true;
         }
         return false;
     }
 
-    QTemporaryDir dir_;
-    ServerOptions options_;
-    std::vector<std::string> lines_;
-    ServerLog log_{[this](const std::string& line) { lines_.push_back(line); }};
-    std::unique_ptr<AlertServer> server_;
-    int stoppedCount_ = 0;
+    QTemporaryDir m_dir;
+    ServerOptions m_options;
+    std::vector<std::string> m_lines;
+    ServerLog m_log{[this](const std::string& line) { m_lines.push_back(line); }};
+    std::unique_ptr<AlertServer> m_server;
+    int m_stoppedCount = 0;
 };
 
 TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
@@ -132,7 +132,7 @@ TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
 TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     StartServer();
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(server_->Port()));
+    ASSERT_TRUE(client.Connect(m_server->Port()));
     ASSERT_TRUE(client.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(client.NextOfType("login", reply));
@@ -178,7 +178,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     // A new server on the same state file knows the client's choices.
     StartServer();
     WireTestClient again;
-    ASSERT_TRUE(again.Connect(server_->Port()));
+    ASSERT_TRUE(again.Connect(m_server->Port()));
     ASSERT_TRUE(again.Send(Login("1a2b3c4d")));
     ASSERT_TRUE(again.NextOfType("login", reply));
     EXPECT_EQ(MemberText(reply, "notifys"), chosen);
@@ -190,7 +190,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
 TEST_F(LoopbackTest, RefusedLoginIsAnsweredThenClosed) {
     StartServer();
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(server_->Port()));
+    ASSERT_TRUE(client.Connect(m_server->Port()));
     ASSERT_TRUE(client.Send(Login("not-an-id")));
     Json::Value reply;
     ASSERT_TRUE(client.Next(reply));
@@ -205,13 +205,13 @@ TEST_F(LoopbackTest, RefusedLoginIsAnsweredThenClosed) {
 TEST_F(LoopbackTest, ABadLengthDropsThatClientOnly) {
     StartServer();
     WireTestClient good;
-    ASSERT_TRUE(good.Connect(server_->Port()));
+    ASSERT_TRUE(good.Connect(m_server->Port()));
     ASSERT_TRUE(good.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(good.NextOfType("login", reply));
 
     WireTestClient bad;
-    ASSERT_TRUE(bad.Connect(server_->Port()));
+    ASSERT_TRUE(bad.Connect(m_server->Port()));
     const std::string header = {'\x88', '\x13', '\0', '\0'};  // 5000 > 2044
     ASSERT_TRUE(bad.SendRaw(header + std::string(64, 'x')));
     EXPECT_TRUE(bad.WaitClosed());
@@ -220,34 +220,34 @@ TEST_F(LoopbackTest, ABadLengthDropsThatClientOnly) {
     Json::Value alert;
     EXPECT_TRUE(good.NextOfType("stock", alert));
     EXPECT_TRUE(good.Connected());
-    EXPECT_TRUE(WaitUntil([&] { return server_->ConnectionCount() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_server->ConnectionCount() == 1; }));
     StopServer();
 }
 
 TEST_F(LoopbackTest, ACorruptStateFileStillServesDefaults) {
     {
-        QFile file(options_.statePath);
+        QFile file(m_options.statePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\"clients\":{\"1A2B3C4D\":{\"mar");
     }
     StartServer();
     EXPECT_TRUE(Logged("unreadable"));
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(server_->Port()));
+    ASSERT_TRUE(client.Connect(m_server->Port()));
     ASSERT_TRUE(client.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(client.NextOfType("login", reply));
     EXPECT_EQ(MemberText(reply, "success"), "1");
     EXPECT_EQ(MemberText(reply, "market"), "15");
     EXPECT_EQ(MemberText(reply, "notifyCnt"), "10");
-    EXPECT_TRUE(QFile::exists(options_.statePath + ".corrupt"));
+    EXPECT_TRUE(QFile::exists(m_options.statePath + ".corrupt"));
     StopServer();
 }
 
 TEST_F(LoopbackTest, StoppingWithoutClientsStillFinishes) {
     StartServer();
     StopServer();
-    EXPECT_EQ(stoppedCount_, 1);
+    EXPECT_EQ(m_stoppedCount, 1);
     EXPECT_TRUE(Logged("stopping: bye to 0 clients"));
 }
 

@@ -25,16 +25,16 @@ Json::Value Request(std::initializer_list<std::pair<const char*, Json::Value>> m
 
 class SessionLoginTest : public ::testing::Test {
 protected:
-    SessionLoginTest() : store_(dir_.filePath("state.json")), clients_(store_) {}
+    SessionLoginTest() : m_store(m_dir.filePath("state.json")), m_clients(m_store) {}
 
     Session MakeSession(std::int64_t now = TradingMorning()) {
-        return Session(clients_, options_, [now] { return now; });
+        return Session(m_clients, m_options, [now] { return now; });
     }
 
-    QTemporaryDir dir_;
-    SettingsStore store_;
-    ClientDirectory clients_;
-    ServerOptions options_;
+    QTemporaryDir m_dir;
+    SettingsStore m_store;
+    ClientDirectory m_clients;
+    ServerOptions m_options;
 };
 
 struct LoginCase {
@@ -76,7 +76,7 @@ TEST_F(SessionLoginTest, AcceptsOnlyEightHexDigitsAndAVersion) {
         } else {
             EXPECT_EQ(MemberText(reply, "success"), "-1") << c.what;
             EXPECT_FALSE(MemberText(reply, "errMsg").empty()) << c.what;
-            EXPECT_EQ(MemberText(reply, "dl"), options_.dl) << c.what;
+            EXPECT_EQ(MemberText(reply, "dl"), m_options.dl) << c.what;
         }
     }
 }
@@ -101,13 +101,13 @@ TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
     EXPECT_EQ(MemberText(reply, "latestVer"), "217");
     EXPECT_EQ(MemberText(reply, "forceUpdt"), "0");
     EXPECT_EQ(MemberText(reply, "updateNs"), "0");
-    EXPECT_EQ(MemberText(reply, "url"), options_.url);
-    EXPECT_EQ(MemberText(reply, "dl"), options_.dl);
+    EXPECT_EQ(MemberText(reply, "url"), m_options.url);
+    EXPECT_EQ(MemberText(reply, "dl"), m_options.dl);
     EXPECT_NE(outcome.log.find("login accepted"), std::string::npos);
 }
 
 TEST_F(SessionLoginTest, StoredSettingsComeBackInTheReply) {
-    ASSERT_TRUE(store_.Put("1A2B3C4D", {"<1><5>", 9, 7}));
+    ASSERT_TRUE(m_store.Put("1A2B3C4D", {"<1><5>", 9, 7}));
     // "5" is not a kind today, but what is stored is returned as stored.
     Session session = MakeSession();
     const Json::Value reply =
@@ -132,7 +132,7 @@ TEST_F(SessionLoginTest, TradingFlagFollowsTheModeAndTheClock) {
         {TradingMode::kOff, TradingMorning(), "0"},
     };
     for (const Case& c : cases) {
-        options_.trading = c.mode;
+        m_options.trading = c.mode;
         Session session = MakeSession(c.now);
         const Json::Value reply =
             session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
@@ -142,12 +142,12 @@ TEST_F(SessionLoginTest, TradingFlagFollowsTheModeAndTheClock) {
 }
 
 TEST_F(SessionLoginTest, OptionsShapeTheReply) {
-    options_.url = "https://help.example/x";
-    options_.dl = "https://dl.example/y";
-    options_.latestVer = "218";
-    options_.updateMsg = "有新版本";
-    options_.forceUpdate = true;
-    options_.catalogueUpdated = true;
+    m_options.url = "https://help.example/x";
+    m_options.dl = "https://dl.example/y";
+    m_options.latestVer = "218";
+    m_options.updateMsg = "有新版本";
+    m_options.forceUpdate = true;
+    m_options.catalogueUpdated = true;
     Session session = MakeSession();
     const Json::Value reply =
         session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
@@ -170,7 +170,7 @@ TEST_F(SessionLoginTest, NothingButLoginIsAnsweredBeforeLogin) {
         EXPECT_FALSE(outcome.close) << type;
     }
     EXPECT_FALSE(session.LoggedIn());
-    EXPECT_EQ(store_.Size(), 0u);
+    EXPECT_EQ(m_store.Size(), 0u);
 }
 
 TEST_F(SessionLoginTest, CatalogueRequestAfterLogin) {

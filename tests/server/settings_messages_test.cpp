@@ -21,28 +21,28 @@ constexpr const char* kId = "1A2B3C4D";
 class SettingsMessagesTest : public ::testing::Test {
 protected:
     SettingsMessagesTest()
-        : store_(dir_.filePath("state.json")),
-          clients_(store_),
-          session_(clients_, options_, [] { return TradingMorning(); }) {
+        : m_store(m_dir.filePath("state.json")),
+          m_clients(m_store),
+          m_session(m_clients, m_options, [] { return TradingMorning(); }) {
         Json::Value login(Json::objectValue);
         login["type"] = "login";
         login["id"] = kId;
         login["ver"] = "217";
-        session_.Handle(login);
+        m_session.Handle(login);
     }
 
     Json::Value Reply(const Json::Value& request) {
-        const Session::Outcome outcome = session_.Handle(request);
+        const Session::Outcome outcome = m_session.Handle(request);
         EXPECT_EQ(outcome.replies.size(), 1u);
         EXPECT_FALSE(outcome.close);
         return outcome.replies.empty() ? Json::Value() : outcome.replies[0];
     }
 
-    QTemporaryDir dir_;
-    SettingsStore store_;
-    ClientDirectory clients_;
-    ServerOptions options_;
-    Session session_;
+    QTemporaryDir m_dir;
+    SettingsStore m_store;
+    ClientDirectory m_clients;
+    ServerOptions m_options;
+    Session m_session;
 };
 
 struct NotifyCase {
@@ -72,7 +72,7 @@ TEST_F(SettingsMessagesTest, SetNotifyValidation) {
         {"<1000>", false, nullptr},
         {Json::Value(Json::arrayValue), false, nullptr},
     };
-    const std::string before = clients_.Settings(kId).notifys;
+    const std::string before = m_clients.Settings(kId).notifys;
     for (const NotifyCase& c : cases) {
         Json::Value request(Json::objectValue);
         request["type"] = "setNotify";
@@ -82,12 +82,12 @@ TEST_F(SettingsMessagesTest, SetNotifyValidation) {
         const std::string shown = c.notifys.isString() ? c.notifys.asString() : "(not text)";
         if (c.accepted) {
             EXPECT_EQ(MemberText(reply, "ret"), "0") << shown;
-            EXPECT_EQ(clients_.Settings(kId).notifys, c.stored) << shown;
-            ASSERT_TRUE(store_.Put(kId, {before, 15, 3}));  // back to the start
+            EXPECT_EQ(m_clients.Settings(kId).notifys, c.stored) << shown;
+            ASSERT_TRUE(m_store.Put(kId, {before, 15, 3}));  // back to the start
         } else {
             EXPECT_EQ(MemberText(reply, "ret"), "1") << shown;
             EXPECT_FALSE(MemberText(reply, "errMsg").empty()) << shown;
-            EXPECT_EQ(clients_.Settings(kId).notifys, before) << shown;
+            EXPECT_EQ(m_clients.Settings(kId).notifys, before) << shown;
         }
     }
 }
@@ -123,7 +123,7 @@ TEST_F(SettingsMessagesTest, SetFilterValidation) {
         {"3", Json::Value(), false, 0, 0},
     };
     for (const FilterCase& c : cases) {
-        ASSERT_TRUE(store_.Put(kId, {"<1>", 15, 3}));
+        ASSERT_TRUE(m_store.Put(kId, {"<1>", 15, 3}));
         Json::Value request(Json::objectValue);
         request["type"] = "setFilter";
         if (!c.market.isNull()) request["market"] = c.market;
@@ -132,7 +132,7 @@ TEST_F(SettingsMessagesTest, SetFilterValidation) {
         const std::string what = MemberText(request, "market") + "/" +
                                  MemberText(request, "notifyCnt");
         EXPECT_EQ(MemberText(reply, "type"), "setFilter") << what;
-        const ClientSettings stored = clients_.Settings(kId);
+        const ClientSettings stored = m_clients.Settings(kId);
         if (c.accepted) {
             EXPECT_EQ(MemberText(reply, "ret"), "0") << what;
             EXPECT_EQ(stored.market, c.storedMarket) << what;
@@ -159,10 +159,10 @@ TEST_F(SettingsMessagesTest, AcceptedSettingsComeBackAtTheNextLogin) {
     ASSERT_EQ(MemberText(Reply(setFilter), "ret"), "0");
 
     // A new store on the same file: what a restarted server reads.
-    SettingsStore reopened(store_.Path());
+    SettingsStore reopened(m_store.Path());
     ASSERT_EQ(reopened.Load(), SettingsStore::LoadResult::kLoaded);
     ClientDirectory clients(reopened);
-    Session next(clients, options_, [] { return TradingMorning(); });
+    Session next(clients, m_options, [] { return TradingMorning(); });
     Json::Value login(Json::objectValue);
     login["type"] = "login";
     login["id"] = kId;
@@ -174,7 +174,7 @@ TEST_F(SettingsMessagesTest, AcceptedSettingsComeBackAtTheNextLogin) {
 }
 
 TEST_F(SettingsMessagesTest, SettingsApplyToTheClientsAlertFilterAtOnce) {
-    AlertGate& gate = clients_.Gate(kId);
+    AlertGate& gate = m_clients.Gate(kId);
     EXPECT_TRUE(gate.Admit(kRapidRise, Board::kChiNext, "300750", 1));
     Json::Value setFilter(Json::objectValue);
     setFilter["type"] = "setFilter";
@@ -190,7 +190,7 @@ TEST_F(SettingsMessagesTest, AFailedWriteIsRefusedAndChangesNothing) {
     QTemporaryDir other;
     SettingsStore store(other.filePath("missing-folder/state.json"));
     ClientDirectory clients(store);
-    Session session(clients, options_, [] { return TradingMorning(); });
+    Session session(clients, m_options, [] { return TradingMorning(); });
     Json::Value login(Json::objectValue);
     login["type"] = "login";
     login["id"] = kId;

@@ -17,8 +17,8 @@
 namespace tolvane::test {
 
 bool WireTestClient::Connect(quint16 port) {
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-    return WaitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
+    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    return WaitUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; });
 }
 
 bool WireTestClient::Send(const Json::Value& request) {
@@ -28,42 +28,42 @@ bool WireTestClient::Send(const Json::Value& request) {
 }
 
 bool WireTestClient::SendRaw(const std::string& bytes) {
-    if (socket_.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+    if (m_socket.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size())) {
         return false;
     }
-    return socket_.flush() || socket_.bytesToWrite() == 0;
+    return m_socket.flush() || m_socket.bytesToWrite() == 0;
 }
 
 bool WireTestClient::TakeFrame(Json::Value& message) {
     constexpr std::size_t kHeader = protocol::kFrameHeaderSize;
-    if (buffer_.size() < kHeader) return false;
-    const auto* b = reinterpret_cast<const std::uint8_t*>(buffer_.data());
+    if (m_buffer.size() < kHeader) return false;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(m_buffer.data());
     const std::int32_t header = static_cast<std::int32_t>(
         b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
     const bool compressed = header >= protocol::kCompressedMarker;
     const std::int32_t n = compressed ? header % protocol::kCompressedMarker : header;
     if (n < 0 || n > protocol::kMaxBodyLength) {
-        frameError_ = true;
+        m_frameError = true;
         return false;
     }
-    if (buffer_.size() < kHeader + static_cast<std::size_t>(n)) return false;
-    std::string payload = buffer_.substr(kHeader, static_cast<std::size_t>(n));
-    buffer_.erase(0, kHeader + static_cast<std::size_t>(n));
+    if (m_buffer.size() < kHeader + static_cast<std::size_t>(n)) return false;
+    std::string payload = m_buffer.substr(kHeader, static_cast<std::size_t>(n));
+    m_buffer.erase(0, kHeader + static_cast<std::size_t>(n));
     if (compressed) {
         std::vector<unsigned char> out(protocol::kMaxInflatedPayload);
         uLongf outLength = static_cast<uLongf>(out.size());
         if (uncompress(out.data(), &outLength, reinterpret_cast<const Bytef*>(payload.data()),
                        static_cast<uLong>(payload.size())) != Z_OK) {
-            frameError_ = true;
+            m_frameError = true;
             return false;
         }
         payload.assign(reinterpret_cast<const char*>(out.data()), outLength);
     }
     WireMask(payload.data(), payload.size());
-    lastCompressed_ = compressed;
+    m_lastCompressed = compressed;
     if (!ParseJson(payload, message) || !message.isObject()) {
-        frameError_ = true;
+        m_frameError = true;
         return false;
     }
     return true;
@@ -73,16 +73,16 @@ bool WireTestClient::Next(Json::Value& message, int timeoutMs) {
     bool got = false;
     WaitUntil(
         [&] {
-            const QByteArray bytes = socket_.readAll();
-            buffer_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            const QByteArray bytes = m_socket.readAll();
+            m_buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
             got = TakeFrame(message);
-            return got || frameError_ || socket_.state() == QAbstractSocket::UnconnectedState;
+            return got || m_frameError || m_socket.state() == QAbstractSocket::UnconnectedState;
         },
         timeoutMs);
-    if (!got && !frameError_) {
+    if (!got && !m_frameError) {
         // The connection may have closed with a last frame still buffered.
-        const QByteArray bytes = socket_.readAll();
-        buffer_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const QByteArray bytes = m_socket.readAll();
+        m_buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         got = TakeFrame(message);
     }
     return got;
@@ -102,8 +102,8 @@ bool WireTestClient::NextOfType(const std::string& type, Json::Value& message, i
 bool WireTestClient::WaitClosed(int timeoutMs) {
     return WaitUntil(
         [&] {
-            socket_.readAll();
-            return socket_.state() == QAbstractSocket::UnconnectedState;
+            m_socket.readAll();
+            return m_socket.state() == QAbstractSocket::UnconnectedState;
         },
         timeoutMs);
 }

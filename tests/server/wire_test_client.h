@@ -25,18 +25,18 @@ public:
                     int* skipped = nullptr);
     // Waits until the server has closed the connection.
     bool WaitClosed(int timeoutMs = 5000);
-    bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
-    bool FrameError() const { return frameError_; }
+    bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool FrameError() const { return m_frameError; }
     // Whether the last message came in a compressed frame.
-    bool LastCompressed() const { return lastCompressed_; }
+    bool LastCompressed() const { return m_lastCompressed; }
 
 private:
     bool TakeFrame(Json::Value& message);
 
-    QTcpSocket socket_;
-    std::string buffer_;
-    bool frameError_ = false;
-    bool lastCompressed_ = false;
+    QTcpSocket m_socket;
+    std::string m_buffer;
+    bool m_frameError = false;
+    bool m_lastCompressed = false;
 };
 
 }  // namespace tolvane::test

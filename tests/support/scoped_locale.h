@@ -7,17 +7,17 @@ namespace tolvane::test {
 
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    explicit ScopedLocale(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
     }
-    ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    ~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
 
 private:
-    std::string saved_;
-    bool ok_ = false;
+    std::string m_saved;
+    bool m_ok = false;
 };
 
 }  // namespace tolvane::test

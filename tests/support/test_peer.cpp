@@ -8,16 +8,16 @@
 namespace tolvane::test {
 
 TestPeer::TestPeer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = server_.nextPendingConnection()) {
-            if (client_) client_->deleteLater();
-            client_ = s;
-            buffer_.clear();
-            received_.clear();
-            ++connections_;
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = m_server.nextPendingConnection()) {
+            if (m_client) m_client->deleteLater();
+            m_client = s;
+            m_buffer.clear();
+            m_received.clear();
+            ++m_connections;
             connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                if (s == client_) onData();
+                if (s == m_client) onData();
             });
         }
     });
@@ -25,28 +25,28 @@ TestPeer::TestPeer() {
 
 int TestPeer::countRequests(const std::string& type) const {
     int n = 0;
-    for (const Json::Value& v : received_) n += MemberText(v, "type") == type;
+    for (const Json::Value& v : m_received) n += MemberText(v, "type") == type;
     return n;
 }
 
 void TestPeer::onData() {
-    buffer_.append(client_->readAll());
-    while (buffer_.size() >= 4) {
+    m_buffer.append(m_client->readAll());
+    while (m_buffer.size() >= 4) {
         std::int32_t n = 0;
-        std::memcpy(&n, buffer_.constData(), 4);  // little-endian host
+        std::memcpy(&n, m_buffer.constData(), 4);  // little-endian host
         if (n < 0 || n > 8192) {
             closeClient();
             return;
         }
-        if (buffer_.size() < 4 + n) return;
+        if (m_buffer.size() < 4 + n) return;
         std::string text;
         Json::Value message;
-        if (DecodeClientBody(reinterpret_cast<const std::uint8_t*>(buffer_.constData()) + 4,
+        if (DecodeClientBody(reinterpret_cast<const std::uint8_t*>(m_buffer.constData()) + 4,
                              std::size_t(n), text) &&
             ParseJson(text, message)) {
-            received_.push_back(message);
+            m_received.push_back(message);
         }
-        buffer_.remove(0, 4 + n);
+        m_buffer.remove(0, 4 + n);
     }
 }
 
@@ -59,17 +59,17 @@ void TestPeer::send(const Json::Value& message, bool compress) {
 }
 
 void TestPeer::sendRaw(const QByteArray& bytes) {
-    if (!client_) return;
-    client_->write(bytes);
-    client_->flush();
+    if (!m_client) return;
+    m_client->write(bytes);
+    m_client->flush();
 }
 
 void TestPeer::closeClient() {
-    if (!client_) return;
-    client_->abort();
-    client_->deleteLater();
-    client_ = nullptr;
-    received_.clear();  // requests belong to the connection that sent them
+    if (!m_client) return;
+    m_client->abort();
+    m_client->deleteLater();
+    m_client = nullptr;
+    m_received.clear();  // requests belong to the connection that sent them
 }
 
 Json::Value AcceptedLogin(const std::string& trading) {

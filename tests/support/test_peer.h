@@ -17,11 +17,11 @@ class TestPeer : public QObject {
     Q_OBJECT
 public:
     TestPeer();
-    quint16 port() const { return server_.serverPort(); }
+    quint16 port() const { return m_server.serverPort(); }
 
     // Requests received from the current client, in order.
-    const std::vector<Json::Value>& received() const { return received_; }
-    int connections() const { return connections_; }
+    const std::vector<Json::Value>& received() const { return m_received; }
+    int connections() const { return m_connections; }
 
     int countRequests(const std::string& type) const;
 
@@ -32,11 +32,11 @@ public:
 private:
     void onData();
 
-    QTcpServer server_;
-    QTcpSocket* client_ = nullptr;
-    QByteArray buffer_;
-    std::vector<Json::Value> received_;
-    int connections_ = 0;
+    QTcpServer m_server;
+    QTcpSocket* m_client = nullptr;
+    QByteArray m_buffer;
+    std::vector<Json::Value> m_received;
+    int m_connections = 0;
 };
 
 // {"type":"login","success":"1",...} with the given extras.
