@@ -1,0 +1,115 @@
+// The small pieces the main window is built from: start-up after the first
+// paint, the logged-in check and the update offer.
+#include "app/first_paint.h"
+#include "app/logged_in_guard.h"
+#include "app/update_offer.h"
+#include "connection/connection_state.h"
+#include "platform/gui/message_box.h"
+#include "process_state.h"
+#include "recording_services.h"
+#include "wait.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+class AppPiecesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProcessState();
+        SetMessageBoxHook([this](const BoxRequest& r) {
+            boxes.push_back(r);
+            return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : answer;
+        });
+    }
+    void TearDown() override { ResetProcessState(); }
+
+    std::vector<BoxRequest> boxes;
+    BoxAnswer answer = BoxAnswer::No;
+};
+
+TEST_F(AppPiecesTest, StartUpWorkRunsOnceAfterTheFirstPaint) {
+    QWidget window;
+    int runs = 0;
+    RunAfterFirstPaint(&window, [&] { ++runs; }, 60000);
+    RunEventsFor(50);
+    EXPECT_EQ(runs, 0);  // not shown, not painted
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
+    window.update();
+    window.hide();
+    window.show();
+    RunEventsFor(100);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(AppPiecesTest, AWindowShownBeforeTheCallStillGetsItsStartUp) {
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
+    RunEventsFor(50);  // the first paint is over
+    int runs = 0;
+    RunAfterFirstPaint(&window, [&] { ++runs; }, 10);
+    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
+}
+
+TEST_F(AppPiecesTest, CommandsThatNeedALoginSayNotLoggedInOtherwise) {
+    struct Row {
+        int state;
+        bool allowed;
+    } rows[] = {{ConnectionState::kNotConnected, false},
+                {ConnectionState::kConnectFailed, false},
+                {ConnectionState::kLoggedIn, true},
+                {ConnectionState::kLost, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        boxes.clear();
+        ConnectionState::Set(row.state);
+        EXPECT_EQ(RequireLoggedIn(nullptr), row.allowed);
+        if (row.allowed) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "未登录服务器");
+            EXPECT_EQ(boxes[0].caption, "提示");
+            EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+        }
+    }
+}
+
+TEST_F(AppPiecesTest, TakingTheUpdateOpensTheDownloadAndEndsTheProgram) {
+    const UpdateNotice notice{"218", "有新版本", "https://example.com/setup.exe"};
+    for (BoxAnswer given : {BoxAnswer::No, BoxAnswer::Yes}) {
+        SCOPED_TRACE(given == BoxAnswer::Yes ? "yes" : "no");
+        answer = given;
+        boxes.clear();
+        RecordingUrlOpener opener;
+        int ends = 0;
+        const bool taken = OfferUpdate(nullptr, notice, opener, [&] { ++ends; });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "有新版本");
+        EXPECT_EQ(boxes[0].caption, "Tolvane");
+        EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+        EXPECT_EQ(taken, given == BoxAnswer::Yes);
+        EXPECT_EQ(ends, taken ? 1 : 0);
+        EXPECT_EQ(opener.Requested(), taken ? QStringList{"https://example.com/setup.exe"}
+                                            : QStringList{});
+    }
+}
+
+TEST_F(AppPiecesTest, TheProgramEndsAfterAnUpdateEvenWhenTheAddressIsRefused) {
+    answer = BoxAnswer::Yes;
+    RecordingUrlOpener opener;
+    int ends = 0;
+    EXPECT_TRUE(OfferUpdate(nullptr, UpdateNotice{"218", "x", "file:///etc/passwd"}, opener,
+                            [&] { ++ends; }));
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(opener.Opened().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvane::test

@@ -1,0 +1,105 @@
+// The connection control: the connect command's guards, the status texts and
+// connect-button state it reports, and the hand-over to registered handlers.
+#include "connection/connection_control.h"
+
+#include "connection/connection_state.h"
+#include "process_state.h"
+#include "wait.h"
+#include "wire/wire_mask.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+class ConnectionControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProcessState(); }
+    void TearDown() override { ResetProcessState(); }
+
+    // A loopback port nothing listens on: a connect there fails at once.
+    static ServerAddress ClosedPort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        ServerAddress address;
+        address.port = probe.serverPort();
+        return address;  // the probe closes here
+    }
+};
+
+TEST_F(ConnectionControlTest, AFailedConnectReportsConnectingThenLostAndAllowsConnectingAgain) {
+    ConnectionControl control(ClosedPort());
+    std::vector<QString> statuses;
+    std::vector<bool> enabled;
+    QObject::connect(&control, &ConnectionControl::statusChanged,
+                     [&](const QString& s) { statuses.push_back(s); });
+    QObject::connect(&control, &ConnectionControl::connectEnabledChanged,
+                     [&](bool e) { enabled.push_back(e); });
+
+    control.Connect();
+    EXPECT_FALSE(control.connectEnabled());
+    EXPECT_EQ(control.status(), "正在连接...");
+    ASSERT_TRUE(WaitUntil([&] { return control.connectEnabled(); }));
+
+    EXPECT_EQ(statuses, (std::vector<QString>{"正在连接...", "网络异常!"}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ConnectionState::Get(), ConnectionState::kLost);
+}
+
+TEST_F(ConnectionControlTest, ASecondConnectInTheSameSecondDoesNothing) {
+    ConnectionControl control(ClosedPort());
+    QSignalSpy statuses(&control, &ConnectionControl::statusChanged);
+    g_tLastConnect = std::time(nullptr) + 60;  // an attempt "now" is never later than this
+    control.Connect();
+    EXPECT_TRUE(control.connectEnabled());
+    EXPECT_EQ(statuses.count(), 0);
+}
+
+TEST_F(ConnectionControlTest, TheReconnectTimerOnlyActsOnALostConnection) {
+    ConnectionControl control(ClosedPort());
+    for (int state : {ConnectionState::kNotConnected, ConnectionState::kConnectFailed,
+                      ConnectionState::kLoggedIn}) {
+        SCOPED_TRACE(state);
+        ConnectionState::Set(state);
+        g_tLastConnect = 0;
+        control.OnReconnectTimer();
+        EXPECT_TRUE(control.connectEnabled());
+    }
+    ConnectionState::Set(ConnectionState::kLost);
+    control.OnReconnectTimer();
+    EXPECT_FALSE(control.connectEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return control.connectEnabled(); }));
+}
+
+TEST_F(ConnectionControlTest, EndingTheSessionAllowsConnectingAndSaysWhy) {
+    ConnectionControl control(ClosedPort());
+    ConnectionState::Set(ConnectionState::kLoggedIn);
+    control.EndSession(QStringLiteral("连接已断开"));
+    EXPECT_EQ(ConnectionState::Get(), ConnectionState::kNotConnected);
+    EXPECT_TRUE(control.connectEnabled());
+    EXPECT_EQ(control.status(), "连接已断开");
+}
+
+TEST_F(ConnectionControlTest, MessagesReachTheHandlerRegisteredForTheirType) {
+    ConnectionControl control(ClosedPort());
+    std::vector<std::string> seen;
+    control.AddHandler("stock", [&](const Json::Value& m) { seen.push_back("first " + m["co"].asString()); });
+    // A later registration for the same type replaces the earlier one.
+    control.AddHandler("stock", [&](const Json::Value& m) { seen.push_back(m["co"].asString()); });
+    control.AddHandler("bye", [&](const Json::Value&) { seen.push_back("bye"); });
+
+    for (std::string text : {R"({"type":"stock","co":"600000"})", R"({"type":"other"})",
+                             R"({"type":"bye"})"}) {
+        WireMask(text.data(), text.size());
+        control.OnServerMessage(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"600000", "bye"}));
+}
+
+}  // namespace
+}  // namespace tolvane::test
