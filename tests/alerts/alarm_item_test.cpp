@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tolvane::test {
@@ -11,10 +12,31 @@ namespace {
 struct FieldCase {
     const char* name;
     std::string row;
-    std::string code;     // "co" as text
-    float figure;         // "no" as number
-    bool firstCategory;   // "ct" is "1"
+    std::string code;    // "co" as text
+    float figure;        // "no" as number
+    bool firstCategory;  // "ct" is "1"
 };
+
+// The row between single quotes, control characters as C escapes, so it
+// prints on one line.
+void PrintRow(const std::string& row, std::ostream* os) {
+    *os << '\'';
+    for (const char ch : row) {
+        switch (ch) {
+            case '\n': *os << "\\n"; break;
+            case '\t': *os << "\\t"; break;
+            case '\r': *os << "\\r"; break;
+            default: *os << ch;
+        }
+    }
+    *os << '\'';
+}
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    PrintRow(c.row, os);
+    *os << " gives code '" << c.code << "', figure " << c.figure << ", "
+        << (c.firstCategory ? "first category" : "other category");
+}
 
 class AlarmItemFields : public ::testing::TestWithParam<FieldCase> {};
 
@@ -29,7 +51,8 @@ TEST_P(AlarmItemFields, ReadsTextNumberAndCategory) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, AlarmItemFields,
     ::testing::Values(
-        FieldCase{"StringForms", R"({"co":"600000","no":"1234","ct":"1"})", "600000", 1234.0f, true},
+        FieldCase{"StringForms", R"({"co":"600000","no":"1234","ct":"1"})", "600000", 1234.0f,
+                  true},
         FieldCase{"NumberForms", R"({"co":600000,"no":1234,"ct":1})", "600000", 1234.0f, true},
         FieldCase{"RealNumber", R"({"no":12.5})", "", 12.5f, false},
         FieldCase{"LeadingZeroCategory", R"({"ct":"01"})", "", 0.0f, false},
@@ -59,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AlarmItem, StringAndNumberFormsOfTheCandleReadTheSame) {
     const AlarmItem asText(R"({"op":"-1.25","cl":"3.5","hi":"4","lo":"-2","av":"0.75"})");
     const AlarmItem asNumber(R"({"op":-1.25,"cl":3.5,"hi":4,"lo":-2,"av":0.75})");
-    for (const char* key : {alarm_key::kOpen, alarm_key::kClose, alarm_key::kHigh,
-                            alarm_key::kLow, alarm_key::kAverage}) {
+    for (const char* key : {alarm_key::kOpen, alarm_key::kClose, alarm_key::kHigh, alarm_key::kLow,
+                            alarm_key::kAverage}) {
         EXPECT_EQ(asText.Number(key), asNumber.Number(key)) << key;
     }
     EXPECT_EQ(asText.Number(alarm_key::kOpen), -1.25f);
@@ -91,8 +114,8 @@ TEST(AlarmItem, FieldsForPainting) {
 TEST(AlarmItem, UnreadableRowShowsEmptyTextsAndZeros) {
     for (const char* row : {"not json", "{}", ""}) {
         const AlarmFields f = AlarmItem(row).Fields();
-        EXPECT_TRUE(f.time.isEmpty() && f.code.isEmpty() && f.name.isEmpty() &&
-                    f.type.isEmpty() && f.info.isEmpty())
+        EXPECT_TRUE(f.time.isEmpty() && f.code.isEmpty() && f.name.isEmpty() && f.type.isEmpty() &&
+                    f.info.isEmpty())
             << row;
         EXPECT_EQ(f.figure, "0.00") << row;
         EXPECT_EQ(f.change, "%") << row;
@@ -111,8 +134,12 @@ struct FigureCase {
 };
 
 TEST(AlarmItem, FigureIsShownDividedByAHundred) {
-    const FigureCase cases[] = {{1234.0f, "12.34"}, {0.0f, "0.00"},     {5.0f, "0.05"},
-                                {-250.0f, "-2.50"}, {99999.0f, "999.99"}, {1.0f, "0.01"},
+    const FigureCase cases[] = {{1234.0f, "12.34"},
+                                {0.0f, "0.00"},
+                                {5.0f, "0.05"},
+                                {-250.0f, "-2.50"},
+                                {99999.0f, "999.99"},
+                                {1.0f, "0.01"},
                                 {12345678.0f, "123456.78"},
                                 // Kept as float before formatting: 167772.15625, not 167772.15.
                                 {16777215.0f, "167772.16"}};

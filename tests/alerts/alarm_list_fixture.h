@@ -3,8 +3,8 @@
 #include "alerts/alarm_list.h"
 #include "alerts/list_scroll.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <string>
 

@@ -1,20 +1,20 @@
 // Pixels of the painted alert list (offscreen platform).
 #include "alarm_list_fixture.h"
 #include "alerts/alarm_list_painter.h"
+#include "alerts/list_font.h"
 
 #include <QColor>
 #include <QFontMetrics>
 
 #include <ostream>
 
-#include "alerts/list_font.h"
-
 // Readable failures for corner comparisons.
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace tolvane::test {
 namespace {
-
 
 using AlarmListPaint = AlarmListFixture;
 
@@ -29,8 +29,8 @@ QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y));
     if (got == want) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "pixel (" << x << ", " << y << ") is (" << got.red() << ", " << got.green() << ", "
-           << got.blue() << "), want (" << want.red() << ", " << want.green() << ", "
-           << want.blue() << ")";
+           << got.blue() << "), want (" << want.red() << ", " << want.green() << ", " << want.blue()
+           << ")";
 }
 
 struct TextInk {
@@ -54,9 +54,9 @@ TextInk InkIn(const QImage& image, const QRect& area) {
 
 TEST(CandleX, TruncatesTowardZero) {
     const std::pair<float, int> cases[] = {
-        {0.0f, 370},   {1.0f, 375},    {1.01f, 375},   {12.0f, 430},   {10.0f, 420},
-        {-10.0f, 320}, {-74.1f, 0},    {-74.3f, -1},   {0.19f, 370},   {-0.19f, 369},
-        {1e30f, 1000000}, {-1e30f, -1000000},
+        {0.0f, 370},  {1.0f, 375},   {1.01f, 375},     {12.0f, 430},
+        {10.0f, 420}, {-10.0f, 320}, {-74.1f, 0},      {-74.3f, -1},
+        {0.19f, 370}, {-0.19f, 369}, {1e30f, 1000000}, {-1e30f, -1000000},
     };
     for (const auto& [value, x] : cases) EXPECT_EQ(CandleX(value), x) << value;
 }
@@ -112,7 +112,7 @@ TEST_F(AlarmListPaint, TextsStandInTheirColumns) {
     const QImage image = Grab();
     // Each cell has ink to the right of its x and below its top; the gaps
     // before the first column and between the rows of cells stay empty.
-    const QRect cells[] = {QRect(5, 15, 60, 16),  QRect(90, 4, 60, 16),  QRect(90, 26, 20, 16),
+    const QRect cells[] = {QRect(5, 15, 60, 16),   QRect(90, 4, 60, 16),  QRect(90, 26, 20, 16),
                            QRect(175, 15, 50, 16), QRect(235, 4, 40, 16), QRect(235, 26, 10, 16),
                            QRect(320, 4, 15, 16)};
     for (const QRect& cell : cells) EXPECT_GT(InkIn(image, cell).yellow, 0) << cell.x();

@@ -7,7 +7,6 @@
 namespace tolvane::test {
 namespace {
 
-
 using AlarmList = AlarmListFixture;
 
 TEST_F(AlarmList, NewListIsEmpty) {
@@ -71,11 +70,13 @@ TEST_F(AlarmList, ScrollCodesMoveByPixelsAndPages) {
     AddRows(10);  // 480 pixels, highest top position 280
     ScrollTo(0);
     const std::pair<int, int> steps[] = {
-        {kScrollLineDown, 1},   {kScrollLineDown, 2},  {kScrollLineUp, 1},
-        {kScrollPageDown, 201}, {kScrollPageDown, 280}, {kScrollPageUp, 80},
-        {kScrollThumbTrack, 80}, {kScrollThumbPosition, 80}, {kScrollBottom, 280},
-        {kScrollEnd, 280},      {kScrollTop, 0},       {kScrollPageUp, 0},
-        {kScrollLineUp, 0},     {42, 0},
+        {kScrollLineDown, 1},    {kScrollLineDown, 2},
+        {kScrollLineUp, 1},      {kScrollPageDown, 201},
+        {kScrollPageDown, 280},  {kScrollPageUp, 80},
+        {kScrollThumbTrack, 80}, {kScrollThumbPosition, 80},
+        {kScrollBottom, 280},    {kScrollEnd, 280},
+        {kScrollTop, 0},         {kScrollPageUp, 0},
+        {kScrollLineUp, 0},      {42, 0},
     };
     for (const auto& [code, pos] : steps) {
         list.ApplyScrollCode(code);
@@ -129,8 +130,8 @@ struct ClickCase {
 TEST_F(AlarmList, LeftClickSelectsTheRowUnderTheCursor) {
     AddRows(10);
     const ClickCase cases[] = {
-        {0, 0, 0}, {0, 47, 0}, {0, 48, 1}, {0, 199, 4}, {100, 0, 2}, {280, 199, 9}, {30, 17, 0},
-        {30, 18, 1},
+        {0, 0, 0},   {0, 47, 0},    {0, 48, 1},  {0, 199, 4},
+        {100, 0, 2}, {280, 199, 9}, {30, 17, 0}, {30, 18, 1},
     };
     for (const ClickCase& c : cases) {
         list.setSelectedRow(1);

@@ -1,8 +1,12 @@
 // The pixel scrolling shared by the painted lists.
 #include "alerts/list_scroll.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
+
+#include <ostream>
+#include <string>
+#include <utility>
 
 namespace tolvane::test {
 namespace {
@@ -13,6 +17,12 @@ struct ScrollCase {
     int code;
     int expected;
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << "min " << c.info.min << ", max " << c.info.max << ", page " << c.info.page << ", pos "
+        << c.info.pos << ", track " << c.info.track << ", code " << c.code << " gives "
+        << c.expected;
+}
 
 class CalcScrollPosTest : public ::testing::TestWithParam<ScrollCase> {};
 
@@ -34,25 +44,20 @@ constexpr ScrollInfo kOffset{10, 109, 50, 12, 40};
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, CalcScrollPosTest,
-    ::testing::Values(ScrollCase{"LineUp", kMiddle, 0, 299}, ScrollCase{"LineDown", kMiddle, 1, 301},
-                      ScrollCase{"PageUp", kMiddle, 2, 100}, ScrollCase{"PageDown", kMiddle, 3, 500},
-                      ScrollCase{"ThumbReleased", kMiddle, 4, -1},
-                      ScrollCase{"ThumbTrack", kMiddle, 5, 450}, ScrollCase{"Top", kMiddle, 6, 0},
-                      ScrollCase{"Bottom", kMiddle, 7, 800}, ScrollCase{"EndScroll", kMiddle, 8, -1},
-                      ScrollCase{"Unknown9", kMiddle, 9, -1},
-                      ScrollCase{"UnknownNegative", kMiddle, -1, -1},
-                      ScrollCase{"LineUpAtTop", kTop, 0, 0},
-                      ScrollCase{"LineDownAtBottom", kBottom, 1, 800},
-                      ScrollCase{"PageUpNearTop", kNearTop, 2, 0},
-                      ScrollCase{"PageDownNearBottom", kNearBottom, 3, 800},
-                      ScrollCase{"ShortLineDown", kShort, 1, -204},
-                      ScrollCase{"ShortPageDown", kShort, 3, -204},
-                      ScrollCase{"ShortBottom", kShort, 7, -204},
-                      ScrollCase{"ShortPageUp", kShort, 2, 0},
-                      ScrollCase{"OffsetPageUp", kOffset, 2, 10},
-                      ScrollCase{"OffsetTop", kOffset, 6, 10},
-                      ScrollCase{"OffsetBottom", kOffset, 7, 60},
-                      ScrollCase{"OffsetTrack", kOffset, 5, 40}),
+    ::testing::Values(
+        ScrollCase{"LineUp", kMiddle, 0, 299}, ScrollCase{"LineDown", kMiddle, 1, 301},
+        ScrollCase{"PageUp", kMiddle, 2, 100}, ScrollCase{"PageDown", kMiddle, 3, 500},
+        ScrollCase{"ThumbReleased", kMiddle, 4, -1}, ScrollCase{"ThumbTrack", kMiddle, 5, 450},
+        ScrollCase{"Top", kMiddle, 6, 0}, ScrollCase{"Bottom", kMiddle, 7, 800},
+        ScrollCase{"EndScroll", kMiddle, 8, -1}, ScrollCase{"Unknown9", kMiddle, 9, -1},
+        ScrollCase{"UnknownNegative", kMiddle, -1, -1}, ScrollCase{"LineUpAtTop", kTop, 0, 0},
+        ScrollCase{"LineDownAtBottom", kBottom, 1, 800},
+        ScrollCase{"PageUpNearTop", kNearTop, 2, 0},
+        ScrollCase{"PageDownNearBottom", kNearBottom, 3, 800},
+        ScrollCase{"ShortLineDown", kShort, 1, -204}, ScrollCase{"ShortPageDown", kShort, 3, -204},
+        ScrollCase{"ShortBottom", kShort, 7, -204}, ScrollCase{"ShortPageUp", kShort, 2, 0},
+        ScrollCase{"OffsetPageUp", kOffset, 2, 10}, ScrollCase{"OffsetTop", kOffset, 6, 10},
+        ScrollCase{"OffsetBottom", kOffset, 7, 60}, ScrollCase{"OffsetTrack", kOffset, 5, 40}),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 TEST(ScrollBarMapping, SetAndReadBack) {
@@ -99,8 +104,8 @@ struct ApplyCase {
 
 TEST(ApplyScrollCode, MovesTheBarAndReportsAChange) {
     const ApplyCase cases[] = {
-        {300, 0, 299, true},  {300, 1, 301, true},  {300, 2, 100, true}, {300, 3, 500, true},
-        {300, 4, 300, false}, {300, 6, 0, true},    {300, 7, 800, true}, {300, 8, 300, false},
+        {300, 0, 299, true},  {300, 1, 301, true},  {300, 2, 100, true},  {300, 3, 500, true},
+        {300, 4, 300, false}, {300, 6, 0, true},    {300, 7, 800, true},  {300, 8, 300, false},
         {0, 0, 0, false},     {800, 1, 800, false}, {800, 3, 800, false}, {0, 6, 0, false},
     };
     for (const ApplyCase& c : cases) {
@@ -130,9 +135,9 @@ struct HitCase {
 
 TEST(HitTestRow, RowUnderTheCursor) {
     const HitCase cases[] = {
-        {0, 0, 48, 3, 0},    {47, 0, 48, 3, 0},  {48, 0, 48, 3, 1},  {143, 0, 48, 3, 2},
-        {144, 0, 48, 3, -1}, {10, 0, 48, 0, -1}, {10, 100, 48, 3, 2}, {0, 96, 48, 3, 2},
-        {-1, 100, 48, 3, -1}, {23, 0, 24, 2, 0}, {24, 0, 24, 2, 1},  {48, 0, 24, 2, -1},
+        {0, 0, 48, 3, 0},     {47, 0, 48, 3, 0},  {48, 0, 48, 3, 1},   {143, 0, 48, 3, 2},
+        {144, 0, 48, 3, -1},  {10, 0, 48, 0, -1}, {10, 100, 48, 3, 2}, {0, 96, 48, 3, 2},
+        {-1, 100, 48, 3, -1}, {23, 0, 24, 2, 0},  {24, 0, 24, 2, 1},   {48, 0, 24, 2, -1},
     };
     for (const HitCase& c : cases) {
         EXPECT_EQ(HitTestRow(c.y, c.pos, c.rowHeight, c.count), c.expected)

@@ -1,32 +1,33 @@
 // The connection worker against a real socket on 127.0.0.1: connect
 // failures, ends of a connection, closing from the user-interface side,
 // delivery order, malformed frames and requests sent meanwhile.
-#include "connection/connection_state.h"
 #include "connection/connection_worker.h"
-#include "wire/json_text.h"
+
+#include "connection/connection_state.h"
 #include "connection/send_json.h"
-#include "loopback_peer.h"
 #include "frame_bytes.h"
+#include "loopback_peer.h"
+#include "process_state.h"
+#include "wait.h"
+#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace tolvane::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 // Hang guard only: every wait here ends long before it unless something is broken
 // (the worker's own receive time-out is 300 s).
-constexpr auto kGuard = 10s;
+constexpr int kGuardMs = 10000;
 
 class RecordingSink : public MessageSink {
 public:
@@ -38,22 +39,18 @@ public:
         if (onPayload) onPayload(text);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_payloads.push_back(text);
-        m_changed.notify_all();
     }
     void ConnectionLost() override {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_lost;
         m_stateAtLost = ConnectionState::Get();
-        m_changed.notify_all();
     }
 
     bool WaitForPayloads(std::size_t count) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kGuard, [&] { return m_payloads.size() >= count; });
+        return WaitUntil([&] { return payloads().size() >= count; }, kGuardMs);
     }
     bool WaitForLost() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kGuard, [&] { return m_lost > 0; });
+        return WaitUntil([&] { return lost() > 0; }, kGuardMs);
     }
     std::vector<std::string> payloads() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -70,7 +67,6 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::vector<std::string> m_payloads;
     int m_lost = 0;
     int m_stateAtLost = -1;
@@ -117,7 +113,13 @@ public:
             done->set_value();
         }).detach();
     }
-    bool Finished() const { return m_finished.wait_for(kGuard) == std::future_status::ready; }
+    bool Finished() const {
+        return WaitUntil(
+            [&] {
+                return m_finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            },
+            kGuardMs);
+    }
 
 private:
     std::shared_future<void> m_finished;
@@ -139,7 +141,14 @@ void AcceptAndLogIn(LoopbackPeer& peer, RecordingSink& sink) {
     ASSERT_EQ(ConnectionState::Get(), ConnectionState::kLoggedIn);
 }
 
-TEST(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
+// Every test starts and ends not connected, with no current connection.
+class ConnectionWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProcessState(); }
+    void TearDown() override { ResetProcessState(); }
+};
+
+TEST_F(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
     LoopbackPeer refusing(/*listen=*/false);
     struct Case {
         const char* name;
@@ -171,7 +180,7 @@ TEST(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
     }
 }
 
-TEST(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
+TEST_F(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
     struct Case {
         const char* name;
         int stateBefore;
@@ -207,7 +216,7 @@ TEST(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
     }
 }
 
-TEST(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
+TEST_F(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
     struct Case {
         const char* name;
         int stateAtClose;
@@ -219,7 +228,7 @@ TEST(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ConnectionState::Set(ConnectionState::kNotConnected);
+        ResetProcessState();
         LoopbackPeer peer;
         auto sink = LoggingInSink();
         RunningWorker worker(sink, peer.port());
@@ -239,8 +248,7 @@ TEST(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
     }
 }
 
-TEST(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
-    ConnectionState::Set(ConnectionState::kNotConnected);
+TEST_F(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
     LoopbackPeer peer;
     auto sink = LoggingInSink();
     RunningWorker worker(sink, peer.port());
@@ -249,8 +257,9 @@ TEST(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
     std::vector<std::string> expected{kLoginReply};
     std::string stream;
     for (int i = 0; i < 300; ++i) {
-        const std::string text = "{\"type\":\"stock\",\"n\":\"" + std::to_string(i) + "\",\"pad\":\"" +
-                                 std::string(std::size_t(i * 37 % 5000), 'x') + "\"}";
+        const std::string text = "{\"type\":\"stock\",\"n\":\"" + std::to_string(i) +
+                                 "\",\"pad\":\"" + std::string(std::size_t(i * 37 % 5000), 'x') +
+                                 "\"}";
         stream += (i % 3 == 0) ? CompressedServerFrame(text) : PlainServerFrame(text);
         expected.push_back(text);
     }
@@ -267,8 +276,7 @@ TEST(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
     EXPECT_EQ(sink->lost(), 1);
 }
 
-TEST(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {
-    ConnectionState::Set(ConnectionState::kNotConnected);
+TEST_F(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {
     LoopbackPeer peer;
     auto sink = LoggingInSink();
     RunningWorker worker(sink, peer.port());
@@ -284,8 +292,7 @@ TEST(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {
     EXPECT_EQ(ConnectionState::Get(), ConnectionState::kLost);
 }
 
-TEST(ConnectionWorkerTest, RequestsFromTheUserInterfaceReachTheServer) {
-    ConnectionState::Set(ConnectionState::kNotConnected);
+TEST_F(ConnectionWorkerTest, RequestsFromTheUserInterfaceReachTheServer) {
     LoopbackPeer peer;
     auto sink = LoggingInSink();
     RunningWorker worker(sink, peer.port());
@@ -304,8 +311,7 @@ TEST(ConnectionWorkerTest, RequestsFromTheUserInterfaceReachTheServer) {
     ASSERT_TRUE(worker.Finished());
 }
 
-TEST(ConnectionWorkerTest, OldWorkerEndingLeavesTheNewerConnectionAlone) {
-    ConnectionState::Set(ConnectionState::kNotConnected);
+TEST_F(ConnectionWorkerTest, OldWorkerEndingLeavesTheNewerConnectionAlone) {
     LoopbackPeer oldPeer, newPeer;
     auto oldSink = LoggingInSink();
     RunningWorker oldWorker(oldSink, oldPeer.port());
@@ -327,6 +333,8 @@ TEST(ConnectionWorkerTest, OldWorkerEndingLeavesTheNewerConnectionAlone) {
     ASSERT_TRUE(newPeer.Send(PlainServerFrame("{\"type\":\"stock\"}")));
     ASSERT_TRUE(newSink->WaitForPayloads(1));
 
+    // The current connection is still the newer one: closing it, state 0
+    // first as after a goodbye, ends that worker without a loss.
     ConnectionState::Set(ConnectionState::kNotConnected);
     CloseCurrentConnection();
     ASSERT_TRUE(newWorker.Finished());

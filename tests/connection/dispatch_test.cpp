@@ -1,10 +1,10 @@
 // Dispatch of received payloads to the handler named by their "type".
 #include "connection/dispatch.h"
-#include "scoped_locale.h"
 
-#include "wire/json_text.h"
-#include "platform/core/text_codec.h"
 #include "frame_bytes.h"
+#include "platform/core/text_codec.h"
+#include "scoped_locale.h"
+#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 namespace tolvane::test {
 namespace {
-
 
 // The table the tests dispatch through: records which handler ran with what.
 struct Recorder {
@@ -76,8 +75,8 @@ TEST(DispatchTest, PayloadIsUnmaskedInPlace) {
     Recorder r;
     const std::string text = "{\"type\":\"alarms\"}";
     std::string buffer = Masked(text);
-    ASSERT_TRUE(DispatchPayload(r.table, reinterpret_cast<std::uint8_t*>(buffer.data()),
-                                buffer.size()));
+    ASSERT_TRUE(
+        DispatchPayload(r.table, reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
     EXPECT_EQ(buffer, text);
 }
 
@@ -93,8 +92,6 @@ TEST(DispatchTest, LongMessageIsHandled) {
         EXPECT_EQ(r.calls, std::vector<std::string>{"alarms|" + text});
     }
 }
-
-using test::ScopedLocale;
 
 TEST(DispatchTest, TextArrivesInTheSystemCodePage) {
     const std::string chinese = "\xE8\xBF\x9E\xE6\x8E\xA5\xE5\xB7\xB2\xE6\x96\xAD\xE5\xBC\x80";

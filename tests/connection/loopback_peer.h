@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in alert server on 127.0.0.1 for worker tests: one listening socket
 // on a port chosen at run time, one accepted connection, raw bytes both ways.
-// Every wait has a generous limit so a broken client fails a test instead of
-// hanging it.
+// Every wait runs through WaitUntil with a generous limit, so a broken client
+// fails a test instead of hanging it.
+#include "wait.h"
 #include "wire/message_frame.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -45,7 +47,7 @@ public:
     std::uint16_t port() const { return m_port; }
 
     bool Accept() {
-        if (!WaitReadable(m_listener)) return false;
+        if (!WaitUntil([&] { return Readable(m_listener); }, kPeerWaitMs)) return false;
         m_client = ::accept(m_listener, nullptr, nullptr);
         return m_client >= 0;
     }
@@ -70,14 +72,17 @@ public:
     }
 
     // True once the client has closed or shut down its side (a read sees the
-    // end of the stream or a reset).
+    // end of the stream or a reset); bytes still coming before that are dropped.
     bool WaitForClientEnd() {
-        char byte;
-        for (;;) {
-            if (!WaitReadable(m_client)) return false;
-            const ssize_t got = ::recv(m_client, &byte, 1, 0);
-            if (got <= 0) return true;
-        }
+        if (m_client < 0) return false;
+        return WaitUntil(
+            [&] {
+                char buffer[4096];
+                const ssize_t got = ::recv(m_client, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got == 0) return true;
+                return got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+            },
+            kPeerWaitMs);
     }
 
     void CloseClient() {
@@ -86,22 +91,32 @@ public:
     }
 
 private:
-    static bool WaitReadable(int fd) {
+    // Whether a read or an accept on fd would return at once.
+    static bool Readable(int fd) {
         pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, kPeerWaitMs) == 1;
+        return ::poll(&p, 1, 0) == 1;
     }
 
+    // False on a closed connection or a time-out before n bytes came.
     bool ReadExactly(std::size_t n, std::string& out) {
         out.clear();
-        char buffer[4096];
-        while (out.size() < n) {
-            if (!WaitReadable(m_client)) return false;
-            const std::size_t want = std::min(sizeof buffer, n - out.size());
-            const ssize_t got = ::recv(m_client, buffer, want, 0);
-            if (got <= 0) return false;
-            out.append(buffer, std::size_t(got));
-        }
-        return true;
+        bool ended = false;
+        const bool complete = WaitUntil(
+            [&] {
+                char buffer[4096];
+                while (out.size() < n && Readable(m_client)) {
+                    const std::size_t want = std::min(sizeof buffer, n - out.size());
+                    const ssize_t got = ::recv(m_client, buffer, want, 0);
+                    if (got <= 0) {
+                        ended = true;
+                        return true;
+                    }
+                    out.append(buffer, std::size_t(got));
+                }
+                return out.size() >= n;
+            },
+            kPeerWaitMs);
+        return complete && !ended;
     }
 
     int m_listener = -1;

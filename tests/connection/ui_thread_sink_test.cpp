@@ -1,11 +1,12 @@
 // Handing the worker's results to the user-interface thread and waiting for them.
 #include "connection/connection_worker.h"
 
+#include "wait.h"
+
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,20 +16,13 @@
 namespace tolvane::test {
 namespace {
 
-// Runs the UI thread's event loop until `done` holds; the limit is a hang guard.
-template <typename Pred>
-bool ProcessEventsUntil(Pred done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+// A hang guard only: every wait here ends long before it unless something is broken.
+constexpr int kGuardMs = 10000;
 
+// Kept apart from WaitUntil on purpose: the worker must be released with no event processed.
 template <typename Pred>
 bool WaitWithoutEvents(Pred done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         std::this_thread::yield();
@@ -60,7 +54,7 @@ TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
         sink.ConnectionLost();
         workerDone = true;
     });
-    const bool finished = ProcessEventsUntil([&] { return workerDone.load(); });
+    const bool finished = WaitUntil([&] { return workerDone.load(); }, kGuardMs);
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_TRUE(handledWhenDeliverReturned);
@@ -105,7 +99,7 @@ TEST(UiThreadSinkTest, DestroyedTargetReleasesTheWorker) {
     late.join();
     std::uint8_t byte = 0;
     sink.Deliver(&byte, 1);
-    QCoreApplication::processEvents();
+    RunEventsFor(100);
     EXPECT_EQ(handled.load(), 0);
 }
 

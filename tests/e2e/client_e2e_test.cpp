@@ -1,13 +1,12 @@
 // The real client against the real demo server on a virtual display.
 #include "e2e_fixture.h"
 
-#include "wire/json_text.h"
 #include "storage/day_alerts.h"
+#include "wait.h"
+#include "wire/json_text.h"
 
 #include <QFileInfo>
 #include <QTcpServer>
-
-#include <QThread>
 
 #include <csignal>
 
@@ -26,7 +25,8 @@ TEST_F(EndToEndTest, SecondCopyIsRefusedUntilTheFirstHasEnded) {
     const QStringList args{"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedPort())};
     auto first = StartClient(args);
     ASSERT_TRUE(Running(*first));
-    QThread::msleep(1500);  // the first copy is up and holds the name
+    // Its window shows only once the first copy holds the name.
+    ASSERT_TRUE(WaitForClientWindow(*first)) << first->readAllStandardError().toStdString();
     ASSERT_TRUE(Running(*first)) << first->readAllStandardError().toStdString();
 
     auto second = StartClient(args);
@@ -41,21 +41,26 @@ TEST_F(EndToEndTest, SecondCopyIsRefusedUntilTheFirstHasEnded) {
     ::kill(pid_t(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(5000));
     auto third = StartClient(args);
-    QThread::msleep(1500);
+    EXPECT_TRUE(WaitForClientWindow(*third)) << third->readAllStandardError().toStdString();
     EXPECT_TRUE(Running(*third)) << third->readAllStandardError().toStdString();
-    EXPECT_FALSE(QString::fromUtf8(third->readAllStandardError()).contains(QStringLiteral("正在运行中")));
+    EXPECT_FALSE(
+        QString::fromUtf8(third->readAllStandardError()).contains(QStringLiteral("正在运行中")));
     third->kill();
     third->waitForFinished(5000);
 }
 
 TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "7"}));
-    auto client = StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, "yes");
+    auto client =
+        StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, "yes");
     ASSERT_TRUE(WaitForServerLog(QStringLiteral("login accepted"))) << ServerLog().toStdString();
     // The catalogue is asked for on a first run and acknowledged.
-    EXPECT_TRUE(WaitForServerLog(QStringLiteral("catalogue acknowledged"))) << ServerLog().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(root.filePath("home/.local/share/qorv/cfg")));
-    QThread::msleep(3000);  // alerts arrive
+    EXPECT_TRUE(WaitForServerLog(QStringLiteral("catalogue acknowledged")))
+        << ServerLog().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_root.filePath("home/.local/share/qorv/cfg")));
+    // Time-based on purpose: the client shows nothing outside its window per alert, so at
+    // 20 a second this leaves room for far more than the six lines checked below.
+    RunEventsFor(3000);
     ASSERT_TRUE(Running(*client));
 
     // Closing through the window manager asks (answered yes) and saves the day.
@@ -64,7 +69,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     EXPECT_EQ(client->exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(client->readAllStandardError())
                     .contains(QStringLiteral("message box [提示] 确定退出吗？")));
-    const std::string log = ReadDayLog("20261215", workDir);
+    const std::string log = ReadDayLog("20261215", m_workDir);
     const auto lines = CompleteLines(log);
     ASSERT_GT(lines.size(), 5u);
     for (std::string_view line : lines) {

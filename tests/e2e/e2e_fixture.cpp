@@ -1,67 +1,63 @@
 #include "e2e_fixture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace tolvane::test {
 
 QString EndToEndTest::BuildDir() { return QStringLiteral(TOLVANE_BUILD_DIR); }
 
-bool EndToEndTest::WaitFor(const std::function<bool()>& condition, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 void EndToEndTest::SetUp() {
-    ASSERT_TRUE(root.isValid());
-    for (const char* sub : {"home", "tmp", "work", "work/dat"}) ASSERT_TRUE(QDir(root.path()).mkpath(sub));
-    workDir = root.filePath("work");
+    ASSERT_TRUE(m_root.isValid());
+    for (const char* sub : {"home", "tmp", "work", "work/dat"})
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(sub));
+    m_workDir = m_root.filePath("work");
     for (const char* wav : {"1.wav", "2.wav"})
-        QFile::copy(BuildDir() + "/dat/" + wav, workDir + "/dat/" + wav);
+        QFile::copy(BuildDir() + "/dat/" + wav, m_workDir + "/dat/" + wav);
 
     // A display of our own: Xvfb picks a free number and tells it on stdout,
-    // so tests running side by side never share one.
-    xvfb = std::make_unique<QProcess>();
-    xvfb->start(QStringLiteral("Xvfb"),
-                {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb->waitForStarted(5000)) << "Xvfb is missing";
+    // so tests running side by side never share one. Without -noreset the
+    // server starts over whenever its last client leaves (a wmctrl run before
+    // openbox is up, for one) and turns away whoever connects meanwhile.
+    m_xvfb = std::make_unique<QProcess>();
+    m_xvfb->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
+                                           "-nolisten", "tcp", "-noreset"});
+    ASSERT_TRUE(m_xvfb->waitForStarted(5000)) << "Xvfb is missing";
     QByteArray told;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
-            told += xvfb->readAllStandardOutput();
+            told += m_xvfb->readAllStandardOutput();
             return told.contains('\n');
         },
         15000))
         << "Xvfb did not report its display";
-    display = QStringLiteral(":%1").arg(QString::fromLatin1(told).trimmed());
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", root.filePath("home"));
-    env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
-    env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
-    env.insert("TMPDIR", root.filePath("tmp"));
-    env.insert("TOLVANE_TODAY", "20261215");
-    env.remove("WAYLAND_DISPLAY");
+    m_display = QStringLiteral(":%1").arg(QString::fromLatin1(told).trimmed());
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("DISPLAY", m_display);
+    m_env.insert("QT_QPA_PLATFORM", "xcb");
+    m_env.insert("HOME", m_root.filePath("home"));
+    m_env.insert("XDG_DATA_HOME", m_root.filePath("home/.local/share"));
+    m_env.insert("XDG_CONFIG_HOME", m_root.filePath("home/.config"));
+    m_env.insert("TMPDIR", m_root.filePath("tmp"));
+    m_env.insert("TOLVANE_TODAY", "20261215");
+    m_env.remove("WAYLAND_DISPLAY");
 
-    wm = std::make_unique<QProcess>();
-    wm->setProcessEnvironment(env);
-    wm->start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(wm->waitForStarted(5000)) << "openbox is missing";
+    m_wm = std::make_unique<QProcess>();
+    m_wm->setProcessEnvironment(m_env);
+    m_wm->start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(m_wm->waitForStarted(5000)) << "openbox is missing";
+    // A window mapped before the window manager has taken the display may
+    // never be managed: wait until it keeps a list of client windows.
+    ASSERT_TRUE(WaitUntil([&] { return Wmctrl({"-l"}); }, 15000))
+        << "openbox did not take the display: " << m_wm->readAllStandardError().toStdString();
 }
 
 void EndToEndTest::TearDown() {
-    for (auto* p : {server.get(), wm.get(), xvfb.get()}) {
+    for (auto* p : {m_server.get(), m_wm.get(), m_xvfb.get()}) {
         if (p && p->state() != QProcess::NotRunning) {
             p->terminate();
             if (!p->waitForFinished(3000)) {
@@ -74,26 +70,27 @@ void EndToEndTest::TearDown() {
 
 std::unique_ptr<QProcess> EndToEndTest::StartClient(const QStringList& args, const char* answer) {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment e = env;
+    QProcessEnvironment e = m_env;
     e.insert("TOLVANE_BOX_ANSWER", answer);
     p->setProcessEnvironment(e);
-    p->setWorkingDirectory(workDir);
+    p->setWorkingDirectory(m_workDir);
     p->start(BuildDir() + "/tolvane", args);
     p->waitForStarted(5000);
     return p;
 }
 
 bool EndToEndTest::StartServer(const QStringList& extra) {
-    serverLogPath = root.filePath("server.log");
-    server = std::make_unique<QProcess>();
-    server->setProcessEnvironment(env);
-    server->setStandardOutputFile(serverLogPath);
-    server->setStandardErrorFile(serverLogPath, QIODevice::Append);
-    server->start(BuildDir() + "/tolvane-server",
-                  QStringList{"--port", "0", "--state", root.filePath("server-state.json")} + extra);
-    if (!server->waitForStarted(5000)) return false;
+    m_serverLogPath = m_root.filePath("server.log");
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessEnvironment(m_env);
+    m_server->setStandardOutputFile(m_serverLogPath);
+    m_server->setStandardErrorFile(m_serverLogPath, QIODevice::Append);
+    m_server->start(
+        BuildDir() + "/tolvane-server",
+        QStringList{"--port", "0", "--state", m_root.filePath("server-state.json")} + extra);
+    if (!m_server->waitForStarted(5000)) return false;
     static const QRegularExpression re(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    return WaitFor(
+    return WaitUntil(
         [&] {
             const auto m = re.match(ServerLog());
             if (m.hasMatch()) m_serverPort = quint16(m.captured(1).toUInt());
@@ -103,26 +100,48 @@ bool EndToEndTest::StartServer(const QStringList& extra) {
 }
 
 QString EndToEndTest::ServerLog() const {
-    QFile f(serverLogPath);
+    QFile f(m_serverLogPath);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
 
 bool EndToEndTest::WaitForServerLog(const QString& text, int ms) const {
-    return WaitFor([&] { return ServerLog().contains(text); }, ms);
+    return WaitUntil([&] { return ServerLog().contains(text); }, ms);
+}
+
+bool EndToEndTest::Wmctrl(const QStringList& args, QByteArray* output) const {
+    QProcess wmctrl;
+    wmctrl.setProcessEnvironment(m_env);
+    wmctrl.start(QStringLiteral("wmctrl"), args);
+    if (!wmctrl.waitForFinished(5000) || wmctrl.exitStatus() != QProcess::NormalExit ||
+        wmctrl.exitCode() != 0) {
+        return false;
+    }
+    if (output != nullptr) *output = wmctrl.readAllStandardOutput();
+    return true;
+}
+
+bool EndToEndTest::WaitForClientWindow(const QProcess& client, int ms) const {
+    const QString pid = QString::number(client.processId());
+    return WaitUntil(
+        [&] {
+            // One line per window: id, desktop, process id, host, title.
+            QByteArray listing;
+            if (!Wmctrl({"-l", "-p"}, &listing)) return false;
+            const QStringList lines =
+                QString::fromUtf8(listing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (fields.size() > 2 && fields.at(2) == pid) return true;
+            }
+            return false;
+        },
+        ms);
 }
 
 bool EndToEndTest::CloseClientWindow() {
     // The window manager may not have taken the window on yet: try again.
-    return WaitFor(
-        [&] {
-            QProcess wmctrl;
-            wmctrl.setProcessEnvironment(env);
-            wmctrl.start(QStringLiteral("wmctrl"), {"-c", "Tolvane"});
-            return wmctrl.waitForFinished(5000) && wmctrl.exitStatus() == QProcess::NormalExit &&
-                   wmctrl.exitCode() == 0;
-        },
-        15000);
+    return WaitUntil([&] { return Wmctrl({"-c", "Tolvane"}); }, 15000);
 }
 
 }  // namespace tolvane::test

@@ -1,10 +1,11 @@
 #pragma once
 // Runs the real client and demo server: a private Xvfb display with openbox,
 // a private home, temp and working folder, and free loopback ports.
+#include <gtest/gtest.h>
+#include <QByteArray>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -24,19 +25,23 @@ protected:
     QString ServerLog() const;
     bool WaitForServerLog(const QString& text, int ms = 15000) const;
 
+    // True once the window manager lists a window of this client: it is past
+    // its start-up checks and shows its main window.
+    bool WaitForClientWindow(const QProcess& client, int ms = 15000) const;
     // Closes the client's main window the way a user does (window manager).
     bool CloseClientWindow();
 
-    static bool WaitFor(const std::function<bool()>& condition, int ms);
+    // Runs wmctrl on the fixture's display; true when it succeeded.
+    bool Wmctrl(const QStringList& args, QByteArray* output = nullptr) const;
     static QString BuildDir();
 
-    QTemporaryDir root;
-    QProcessEnvironment env;
-    QString workDir;
-    std::unique_ptr<QProcess> xvfb, wm, server;
-    QString display;
+    QTemporaryDir m_root;
+    QProcessEnvironment m_env;
+    QString m_workDir;
+    std::unique_ptr<QProcess> m_xvfb, m_wm, m_server;
+    QString m_display;
     quint16 m_serverPort = 0;
-    QString serverLogPath;
+    QString m_serverLogPath;
 };
 
 }  // namespace tolvane::test

@@ -1,8 +1,10 @@
 #include "platform/core/clock.h"
 
+#include "process_state.h"
+
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -13,17 +15,18 @@ std::string Format(const QDate& date) {
     return date.toString(QStringLiteral("yyyyMMdd")).toStdString();
 }
 
-// Restores the override and the environment variable after each test.
+// Starts each test without a date override and restores the override and the
+// environment variable after it.
 class ClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_hadVariable = qEnvironmentVariableIsSet(kTodayVariable);
         m_savedVariable = qgetenv(kTodayVariable);
         qunsetenv(kTodayVariable);
-        SetTodayOverride(std::nullopt);
+        ResetProcessState();
     }
     void TearDown() override {
-        SetTodayOverride(std::nullopt);
+        ResetProcessState();
         if (m_hadVariable)
             qputenv(kTodayVariable, m_savedVariable);
         else

@@ -1,11 +1,11 @@
 #include "platform/core/machine_identity.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -91,9 +91,9 @@ TEST(ClientIdTest, ValidityTable) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"0A1B2C3D", true}, {"00000000", true}, {"FFFFFFFF", true}, {"0a1b2c3d", true},
-        {"", false},        {"0A1B2C3", false}, {"0A1B2C3D4", false}, {"0A1B2C3G", false},
-        {" 0A1B2C3", false}, {"0A1B2C3D\n", false}, {"0x1B2C3D", false}, {"-1B2C3D4", false},
+        {"0A1B2C3D", true},  {"00000000", true},    {"FFFFFFFF", true},   {"0a1b2c3d", true},
+        {"", false},         {"0A1B2C3", false},    {"0A1B2C3D4", false}, {"0A1B2C3G", false},
+        {" 0A1B2C3", false}, {"0A1B2C3D\n", false}, {"0x1B2C3D", false},  {"-1B2C3D4", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -207,8 +207,8 @@ TEST(ClientIdTest, LowerCaseStoredIdIsKeptAndSentInUpperCase) {
 }
 
 TEST(ClientIdTest, InvalidStoredValueIsReplaced) {
-    const char* invalid[] = {"", "xyz", "1234567", "123456789", "12345G78", " 1234567",
-                             "0A1B2C3D0A1B2C3D"};
+    const char* invalid[] = {"",         "xyz",      "1234567",         "123456789",
+                             "12345G78", " 1234567", "0A1B2C3D0A1B2C3D"};
     for (const char* value : invalid) {
         SCOPED_TRACE(value);
         for (const bool machineWritable : {true, false}) {

@@ -1,5 +1,8 @@
 #include "platform/core/single_instance.h"
 
+#include "wait.h"
+
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #ifndef _WIN32
@@ -84,28 +86,34 @@ public:
     ~Probe() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(kProcessWaitMs);
+            WaitFinished();
         }
     }
 
     bool Started() { return m_process.waitForStarted(kProcessWaitMs); }
 
+    // The first line the helper printed; empty when it ended or timed out without one.
     QByteArray FirstLine() {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(kProcessWaitMs)) break;
-        }
+        WaitUntil(
+            [&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+            kProcessWaitMs);
         return m_process.readLine().trimmed();
+    }
+
+    // True once the helper has ended (also when it had ended before the call).
+    bool WaitFinished() {
+        return WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, kProcessWaitMs);
     }
 
     // SIGKILL on Linux, TerminateProcess on Windows: no clean-up runs.
     void KillHard() {
         m_process.kill();
-        m_process.waitForFinished(kProcessWaitMs);
+        WaitFinished();
     }
 
     void CloseInput() {
         m_process.closeWriteChannel();
-        m_process.waitForFinished(kProcessWaitMs);
+        WaitFinished();
     }
 
     QProcess& Process() { return m_process; }
@@ -127,7 +135,7 @@ TEST(SingleInstanceTest, SecondProcessIsRefusedAndKill9FreesTheLock) {
         Probe second(folder.path(), name);
         ASSERT_TRUE(second.Started());
         EXPECT_EQ(second.FirstLine(), QByteArray("busy"));
-        ASSERT_TRUE(second.Process().waitForFinished(kProcessWaitMs));
+        ASSERT_TRUE(second.WaitFinished());
         EXPECT_EQ(second.Process().exitCode(), 1);
     }
 

@@ -1,11 +1,12 @@
 #include "platform/gui/sound_player.h"
-#include "recording_services.h"
 
+#include "recording_services.h"
+#include "wait.h"
+
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
 namespace tolvane::test {
 namespace {
@@ -43,7 +44,7 @@ TEST(QtSoundPlayerTest, UnreadableWaveFileBeepsOnceLoadingFails) {
 
     QtSoundPlayer player;
     player.Play(path);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.BeepCount() == 1; }, kLoadWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return player.BeepCount() == 1; }, kLoadWaitMs));
     EXPECT_FALSE(player.IsReady(path));
 
     // Known to be broken now: the next alert beeps at once.
@@ -60,8 +61,8 @@ TEST(QtSoundPlayerTest, AlertSoundsLoadAndNewSoundsReplaceOldOnes) {
         player.Play(chime);
         player.Play(beeps);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.IsReady(chime) && player.IsReady(beeps); },
-                                kLoadWaitMs));
+    EXPECT_TRUE(
+        WaitUntil([&] { return player.IsReady(chime) && player.IsReady(beeps); }, kLoadWaitMs));
     player.Play(chime);
     EXPECT_EQ(player.BeepCount(), 0);
 }

@@ -16,12 +16,14 @@ TEST(TextCodecTest, Utf8LocaleKeepsTextAndRepairsBrokenSequences) {
     LocaleScope scope("C.UTF-8");
     ASSERT_TRUE(scope.ok());
     ASSERT_TRUE(SystemCodePageIsUtf8());
-    struct Case { std::string in, out; } cases[] = {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
         {"", ""},
         {"plain ascii", "plain ascii"},
         {"浦发银行 600000", "浦发银行 600000"},
-        {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},         // U+FFFD
-        {"cut \xE6\xB5", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},    // one mark per byte of a cut character
+        {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},        // U+FFFD
+        {"cut \xE6\xB5", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},  // one mark per byte of a cut character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -37,13 +39,13 @@ TEST(TextCodecTest, UnchangedTextTakesNoRoundTripButBrokenTextStillDoes) {
     ASSERT_TRUE(scope.ok());
     // Each must come out exactly as Qt's own UTF-8 -> UTF-16 -> UTF-8 gives it.
     const std::string cases[] = {
-        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
+        "\xC2\x80",         "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF",     "\xF0\x90\x80\x80",
         "\xF4\x8F\xBF\xBF",
-        "\xC0\xAF",              // overlong
-        "\xE0\x80\xAF",         // overlong
-        "\xED\xA0\x80",         // surrogate
-        "\xF4\x90\x80\x80",    // past U+10FFFF
-        "\xF5\x80\x80\x80", "\x80", "a\xE6\xB5", "\xE6\xB5\xA6\xE5",
+        "\xC0\xAF",          // overlong
+        "\xE0\x80\xAF",      // overlong
+        "\xED\xA0\x80",      // surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xF5\x80\x80\x80", "\x80",     "a\xE6\xB5",    "\xE6\xB5\xA6\xE5",
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c));

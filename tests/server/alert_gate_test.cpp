@@ -1,6 +1,6 @@
 // Each client's filter: chosen kinds, boards, and the per-stock daily cap.
-#include "alert_engine.h"
 #include "alert_gate.h"
+#include "alert_engine.h"
 #include "alert_kinds.h"
 #include "market_board.h"
 #include "notify_selection.h"
@@ -23,13 +23,13 @@ TEST(MarketBoardTest, CodesMapToTheFilterBits) {
         int bit;
     };
     const Case cases[] = {
-        {"600000", Board::kShanghaiA, 1}, {"601318", Board::kShanghaiA, 1},
-        {"603259", Board::kShanghaiA, 1}, {"605499", Board::kShanghaiA, 1},
+        {"600000", Board::kShanghaiA, 1},    {"601318", Board::kShanghaiA, 1},
+        {"603259", Board::kShanghaiA, 1},    {"605499", Board::kShanghaiA, 1},
         {"000001", Board::kShenzhenMain, 2}, {"001979", Board::kShenzhenMain, 2},
-        {"002594", Board::kSmeBoard, 4}, {"003816", Board::kSmeBoard, 4},
-        {"300750", Board::kChiNext, 8}, {"301236", Board::kChiNext, 8},
-        {"688981", Board::kOther, 0}, {"900901", Board::kOther, 0},
-        {"60000", Board::kOther, 0}, {"", Board::kOther, 0},
+        {"002594", Board::kSmeBoard, 4},     {"003816", Board::kSmeBoard, 4},
+        {"300750", Board::kChiNext, 8},      {"301236", Board::kChiNext, 8},
+        {"688981", Board::kOther, 0},        {"900901", Board::kOther, 0},
+        {"60000", Board::kOther, 0},         {"", Board::kOther, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BoardOfCode(c.code), c.board) << c.code;
@@ -64,19 +64,18 @@ TEST(AlertGateTest, KindsBoardsAndCap) {
     };
     const Step steps[] = {
         {kRapidRise, Board::kShanghaiA, "600519", true},
-        {kRapidFall, Board::kShanghaiA, "600519", false},       // kind not chosen
-        {kRapidRise, Board::kShenzhenMain, "000001", false},    // board not chosen
+        {kRapidFall, Board::kShanghaiA, "600519", false},     // kind not chosen
+        {kRapidRise, Board::kShenzhenMain, "000001", false},  // board not chosen
         {kRapidRise, Board::kSmeBoard, "002594", false},
         {kLimitUpHit, Board::kChiNext, "300750", true},
-        {kLimitUpHit, Board::kShanghaiA, "600519", true},       // second for 600519
-        {kRapidRise, Board::kShanghaiA, "600519", false},       // cap of 2 reached
+        {kLimitUpHit, Board::kShanghaiA, "600519", true},  // second for 600519
+        {kRapidRise, Board::kShanghaiA, "600519", false},  // cap of 2 reached
         {kLimitUpHit, Board::kChiNext, "300750", true},
         {kLimitUpHit, Board::kChiNext, "300750", false},
-        {kRapidRise, Board::kShanghaiA, "601318", true},        // other stocks go on
+        {kRapidRise, Board::kShanghaiA, "601318", true},  // other stocks go on
     };
     for (const Step& s : steps) {
-        EXPECT_EQ(gate.Admit(s.kind, s.board, s.code, 100), s.admitted)
-            << s.kind << " " << s.code;
+        EXPECT_EQ(gate.Admit(s.kind, s.board, s.code, 100), s.admitted) << s.kind << " " << s.code;
     }
     EXPECT_EQ(gate.CountToday("600519"), 2);
     EXPECT_EQ(gate.CountToday("000001"), 0);  // refused alerts are not counted
@@ -127,8 +126,8 @@ TEST(AlertGateTest, TheSimulatedStreamHonoursEachClientsChoices) {
             for (Client& c : clients) {
                 std::set<int> kinds;
                 ASSERT_TRUE(ParseNotifySelection(c.settings.notifys, kinds));
-                const bool wanted = kinds.count(e.kind) != 0 &&
-                                    (c.settings.market & BoardBit(board)) != 0;
+                const bool wanted =
+                    kinds.count(e.kind) != 0 && (c.settings.market & BoardBit(board)) != 0;
                 const bool underCap = c.perStock[stock.code] < c.settings.notifyCnt;
                 const bool admitted = c.gate.Admit(e.kind, board, stock.code, 1);
                 ASSERT_EQ(admitted, wanted && underCap) << stock.code << " kind " << e.kind;

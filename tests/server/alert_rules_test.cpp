@@ -1,7 +1,7 @@
 // Each rule fires on the move it describes: a stock is driven with an
 // impulse and the rules are watched step by step.
-#include "alert_kinds.h"
 #include "alert_rules.h"
+#include "alert_kinds.h"
 #include "market_simulator.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +154,8 @@ TEST(AlertRulesTest, QuietPeriodsKeepAHoveringPriceFromRepeating) {
     std::map<int, int> lastStep;
     const std::set<int> quiet = {kAboveAverage, kBelowAverage, kTurnsUp, kTurnsDown};
     for (int step = 0; step < 20000; ++step) {
-        if (step % 700 == 0) market.StartImpulse(0, step % 1400 == 0 ? Impulse::kSurge
-                                                                     : Impulse::kPlunge);
+        if (step % 700 == 0)
+            market.StartImpulse(0, step % 1400 == 0 ? Impulse::kSurge : Impulse::kPlunge);
         market.Step();
         std::vector<AlertCandidate> out;
         rules.Evaluate(market, out);

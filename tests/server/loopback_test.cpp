@@ -3,18 +3,17 @@
 // settings, and hears "bye" when the server stops.
 #include "alert_kinds.h"
 #include "alert_server.h"
-#include "wire/json_text.h"
 #include "market_board.h"
 #include "server_log.h"
 #include "shutdown_signals.h"
 #include "test_clock.h"
 #include "wait.h"
+#include "wire/json_text.h"
 #include "wire_test_client.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <map>
@@ -27,7 +26,6 @@ namespace tolvane::test {
 namespace {
 
 using namespace tolvane::server;
-
 
 Json::Value Login(const char* id = "1A2B3C4D") {
     Json::Value login(Json::objectValue);
@@ -57,8 +55,7 @@ protected:
 
     // Starts a server on a free port; its log lines are collected.
     AlertServer& StartServer() {
-        m_server = std::make_unique<AlertServer>(m_options, m_log,
-                                                [] { return TradingMorning(); });
+        m_server = std::make_unique<AlertServer>(m_options, m_log, [] { return TradingMorning(); });
         QObject::connect(m_server.get(), &AlertServer::stopped, [this] { ++m_stoppedCount; });
         QString error;
         EXPECT_TRUE(m_server->Start(&error)) << error.toStdString();
@@ -107,8 +104,8 @@ TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
     for (int i = 0; i < 5; ++i) {
         Json::Value alert;
         ASSERT_TRUE(client.NextOfType("stock", alert)) << i;
-        for (const char* key : {"co", "na", "ti", "tp", "ra", "in", "no", "op", "cl", "hi", "lo",
-                                "av", "ct"}) {
+        for (const char* key :
+             {"co", "na", "ti", "tp", "ra", "in", "no", "op", "cl", "hi", "lo", "av", "ct"}) {
             EXPECT_TRUE(alert[key].isString()) << key;
         }
         EXPECT_EQ(MemberText(alert, "ti"), "10:00:00");  // the server's clock
@@ -160,9 +157,9 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     EXPECT_TRUE(WaitUntil([&] { return Logged("catalogue acknowledged"); }));
 
     const std::set<std::string> names = {
-        FindAlertKind(kRapidRise)->name, FindAlertKind(kRapidFall)->name,
+        FindAlertKind(kRapidRise)->name,   FindAlertKind(kRapidFall)->name,
         FindAlertKind(kBigBuyOrder)->name, FindAlertKind(kBigSellOrder)->name,
-        FindAlertKind(kDayHigh)->name,    FindAlertKind(kDayLow)->name};
+        FindAlertKind(kDayHigh)->name,     FindAlertKind(kDayLow)->name};
     std::set<std::string> codes;
     for (int i = 0; i < 6; ++i) {
         Json::Value alert;

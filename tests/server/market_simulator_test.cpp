@@ -1,10 +1,10 @@
 // The simulated market: prices stay inside the daily limits, a seed gives
 // the same market every time, and the alert rate is about what was asked.
+#include "market_simulator.h"
 #include "alert_engine.h"
 #include "alert_kinds.h"
-#include "wire/json_text.h"
-#include "market_simulator.h"
 #include "stock_table.h"
+#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,11 @@ namespace {
 using namespace tolvane::server;
 
 TEST(MarketSimulatorTest, LimitsAreTenPercentOfThePreviousCloseRounded) {
-    const std::vector<ListedStock> listing = {
-        {"600000", "A", 1000}, {"000001", "B", 1086}, {"300750", "C", 19886}, {"002024", "D", 186},
-        {"601988", "E", 5}};
+    const std::vector<ListedStock> listing = {{"600000", "A", 1000},
+                                              {"000001", "B", 1086},
+                                              {"300750", "C", 19886},
+                                              {"002024", "D", 186},
+                                              {"601988", "E", 5}};
     MarketSimulator market(listing, 1);
     struct Case {
         int up;
@@ -88,8 +90,8 @@ std::vector<std::string> Stream(std::uint64_t seed, double seconds) {
     AlertEngine engine(ListedStocks(), seed, 5.0);
     std::vector<std::string> out;
     for (const AlertEvent& e : engine.Advance(seconds)) {
-        out.push_back(WriteCompactJson(
-            BuildStockMessage(e, engine.Market().Listing(e.stock), "10:00:00")));
+        out.push_back(
+            WriteCompactJson(BuildStockMessage(e, engine.Market().Listing(e.stock), "10:00:00")));
     }
     return out;
 }

@@ -35,10 +35,17 @@ TEST(ServerOptionsTest, Defaults) {
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     ServerOptions options;
-    ASSERT_EQ(Parse({"--port", "0", "--state", "/tmp/s.json", "--trading", "off", "--url",
-                     "https://h.example/", "--dl", "https://d.example/", "--latest-ver", "218",
-                     "--update-msg", "更新", "--force-update", "--catalogue-updated", "--rate",
-                     "0.5", "--seed", "18446744073709551615", "--keepalive-ms", "250"},
+    ASSERT_EQ(Parse({"--port",         "0",
+                     "--state",        "/tmp/s.json",
+                     "--trading",      "off",
+                     "--url",          "https://h.example/",
+                     "--dl",           "https://d.example/",
+                     "--latest-ver",   "218",
+                     "--update-msg",   "更新",
+                     "--force-update", "--catalogue-updated",
+                     "--rate",         "0.5",
+                     "--seed",         "18446744073709551615",
+                     "--keepalive-ms", "250"},
                     options),
               OptionsOutcome::kRun);
     EXPECT_EQ(options.port, 0);
@@ -58,11 +65,21 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
 
 TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
     const QStringList cases[] = {
-        {"--port", "65536"},     {"--port", "-1"},          {"--port", "x"},
-        {"--trading", "maybe"},  {"--rate", "-1"},          {"--rate", "21"},
-        {"--rate", "nan"},       {"--seed", "-3"},          {"--seed", "x"},
-        {"--keepalive-ms", "0"}, {"--keepalive-ms", "300000"}, {"--state", ""},
-        {"--no-such-option"},    {"stray"},                 {"--port"},
+        {"--port", "65536"},
+        {"--port", "-1"},
+        {"--port", "x"},
+        {"--trading", "maybe"},
+        {"--rate", "-1"},
+        {"--rate", "21"},
+        {"--rate", "nan"},
+        {"--seed", "-3"},
+        {"--seed", "x"},
+        {"--keepalive-ms", "0"},
+        {"--keepalive-ms", "300000"},
+        {"--state", ""},
+        {"--no-such-option"},
+        {"stray"},
+        {"--port"},
     };
     for (const QStringList& args : cases) {
         ServerOptions options;

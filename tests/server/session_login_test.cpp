@@ -2,15 +2,14 @@
 // reply's members, the trading flag and the server's options.
 #include "alert_kinds.h"
 #include "client_directory.h"
-#include "wire/json_text.h"
 #include "notify_selection.h"
 #include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
-
-#include <QTemporaryDir>
+#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace tolvane::test {
 namespace {
@@ -163,8 +162,8 @@ TEST_F(SessionLoginTest, OptionsShapeTheReply) {
 TEST_F(SessionLoginTest, NothingButLoginIsAnsweredBeforeLogin) {
     Session session = MakeSession();
     for (const char* type : {"alarms", "alarmsAck", "setNotify", "setFilter", "stock", ""}) {
-        Json::Value request = Request({{"type", type}, {"notifys", "<1>"}, {"market", "1"},
-                                       {"notifyCnt", "1"}});
+        Json::Value request =
+            Request({{"type", type}, {"notifys", "<1>"}, {"market", "1"}, {"notifyCnt", "1"}});
         const Session::Outcome outcome = session.Handle(request);
         EXPECT_TRUE(outcome.replies.empty()) << type;
         EXPECT_FALSE(outcome.close) << type;

@@ -2,14 +2,13 @@
 // that a refusal changes nothing.
 #include "alert_kinds.h"
 #include "client_directory.h"
-#include "wire/json_text.h"
 #include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
-
-#include <QTemporaryDir>
+#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace tolvane::test {
 namespace {
@@ -48,15 +47,15 @@ protected:
 struct NotifyCase {
     Json::Value notifys;  // null: member left out
     bool accepted;
-    const char* stored;   // what is kept when accepted
+    const char* stored;  // what is kept when accepted
 };
 
 TEST_F(SettingsMessagesTest, SetNotifyValidation) {
     const NotifyCase cases[] = {
         {"<1>", true, "<1>"},
         {"<1><11><21>", true, "<1><11><21>"},
-        {"<44><1>", true, "<1><44>"},             // kept in catalogue order
-        {"<1><1>", true, "<1>"},                  // a repeat counts once
+        {"<44><1>", true, "<1><44>"},  // kept in catalogue order
+        {"<1><1>", true, "<1>"},       // a repeat counts once
         {"", false, nullptr},
         {Json::Value(), false, nullptr},
         {"<>", false, nullptr},
@@ -67,7 +66,7 @@ TEST_F(SettingsMessagesTest, SetNotifyValidation) {
         {"<01>", false, nullptr},
         {"<-1>", false, nullptr},
         {"<a>", false, nullptr},
-        {"<5>", false, nullptr},                  // no such kind
+        {"<5>", false, nullptr},  // no such kind
         {"<1><999>", false, nullptr},
         {"<1000>", false, nullptr},
         {Json::Value(Json::arrayValue), false, nullptr},
@@ -106,7 +105,7 @@ TEST_F(SettingsMessagesTest, SetFilterValidation) {
         {"15", "3", true, 15, 3},
         {"9", "20", true, 9, 20},
         {"10", "2147483647", true, 10, 2147483647},
-        {6, 4, true, 6, 4},                    // numbers read as their text
+        {6, 4, true, 6, 4},  // numbers read as their text
         {"0", "3", false, 0, 0},
         {"16", "3", false, 0, 0},
         {"-1", "3", false, 0, 0},
@@ -129,8 +128,8 @@ TEST_F(SettingsMessagesTest, SetFilterValidation) {
         if (!c.market.isNull()) request["market"] = c.market;
         if (!c.notifyCnt.isNull()) request["notifyCnt"] = c.notifyCnt;
         const Json::Value reply = Reply(request);
-        const std::string what = MemberText(request, "market") + "/" +
-                                 MemberText(request, "notifyCnt");
+        const std::string what =
+            MemberText(request, "market") + "/" + MemberText(request, "notifyCnt");
         EXPECT_EQ(MemberText(reply, "type"), "setFilter") << what;
         const ClientSettings stored = m_clients.Settings(kId);
         if (c.accepted) {

@@ -1,14 +1,13 @@
 // The state file: survives a restart, and bad content never crashes the
 // server, never stops it from storing again, and is kept aside.
+#include "settings_store.h"
 #include "client_settings.h"
 #include "notify_selection.h"
-#include "settings_store.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace tolvane::test {
 namespace {
@@ -79,12 +78,12 @@ TEST(SettingsStoreTest, CorruptFilesGiveDefaultsAndAreKeptAside) {
 TEST(SettingsStoreTest, ABadMemberFallsBackAloneToItsDefault) {
     QTemporaryDir dir;
     const QString path = dir.filePath("state.json");
-    ASSERT_TRUE(WriteFile(
-        path,
-        "{\"clients\":{"
-        "\"AAAAAAAA\":{\"notifys\":\"<1>\",\"market\":\"99\",\"notifyCnt\":\"4\"},"
-        "\"BBBBBBBB\":{\"notifys\":\"junk\",\"market\":\"2\",\"notifyCnt\":\"0\"},"
-        "\"CCCCCCCC\":7}}"));
+    ASSERT_TRUE(
+        WriteFile(path,
+                  "{\"clients\":{"
+                  "\"AAAAAAAA\":{\"notifys\":\"<1>\",\"market\":\"99\",\"notifyCnt\":\"4\"},"
+                  "\"BBBBBBBB\":{\"notifys\":\"junk\",\"market\":\"2\",\"notifyCnt\":\"0\"},"
+                  "\"CCCCCCCC\":7}}"));
     SettingsStore store(path);
     ASSERT_EQ(store.Load(), SettingsStore::LoadResult::kLoaded);
     const ClientSettings defaults = DefaultClientSettings();

@@ -9,7 +9,6 @@ namespace {
 
 using namespace tolvane::server;
 
-
 struct HoursCase {
     const char* what;
     std::int64_t utc;

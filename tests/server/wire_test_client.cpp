@@ -1,13 +1,10 @@
 #include "wire_test_client.h"
 
 #include "wait.h"
-
 #include "wire/json_text.h"
 #include "wire/message_frame.h"
 #include "wire/protocol.h"
 #include "wire/wire_mask.h"
-
-#include <QDeadlineTimer>
 
 #include <zlib.h>
 
@@ -39,8 +36,8 @@ bool WireTestClient::TakeFrame(Json::Value& message) {
     constexpr std::size_t kHeader = protocol::kFrameHeaderSize;
     if (m_buffer.size() < kHeader) return false;
     const auto* b = reinterpret_cast<const std::uint8_t*>(m_buffer.data());
-    const std::int32_t header = static_cast<std::int32_t>(
-        b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+    const std::int32_t header = static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                                          (static_cast<std::uint32_t>(b[3]) << 24));
     const bool compressed = header >= protocol::kCompressedMarker;
     const std::int32_t n = compressed ? header % protocol::kCompressedMarker : header;
     if (n < 0 || n > protocol::kMaxBodyLength) {
@@ -69,34 +66,48 @@ bool WireTestClient::TakeFrame(Json::Value& message) {
     return true;
 }
 
+bool WireTestClient::TakeArrived(Json::Value& message) {
+    const QByteArray bytes = m_socket.readAll();
+    m_buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return TakeFrame(message);
+}
+
+bool WireTestClient::Ended() const {
+    return m_frameError || m_socket.state() == QAbstractSocket::UnconnectedState;
+}
+
 bool WireTestClient::Next(Json::Value& message, int timeoutMs) {
     bool got = false;
     WaitUntil(
         [&] {
-            const QByteArray bytes = m_socket.readAll();
-            m_buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            got = TakeFrame(message);
-            return got || m_frameError || m_socket.state() == QAbstractSocket::UnconnectedState;
+            got = TakeArrived(message);
+            return got || Ended();
         },
         timeoutMs);
     if (!got && !m_frameError) {
         // The connection may have closed with a last frame still buffered.
-        const QByteArray bytes = m_socket.readAll();
-        m_buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        got = TakeFrame(message);
+        got = TakeArrived(message);
     }
     return got;
 }
 
 bool WireTestClient::NextOfType(const std::string& type, Json::Value& message, int timeoutMs,
                                 int* skipped) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (!Next(message, static_cast<int>(deadline.remainingTime()))) return false;
-        if (MemberText(message, "type") == type) return true;
-        if (skipped != nullptr) ++*skipped;
-    }
-    return false;
+    bool found = false;
+    WaitUntil(
+        [&] {
+            // Every whole message that has come, in order of arrival.
+            while (TakeArrived(message)) {
+                if (MemberText(message, "type") == type) {
+                    found = true;
+                    return true;
+                }
+                if (skipped != nullptr) ++*skipped;
+            }
+            return Ended();
+        },
+        timeoutMs);
+    return found;
 }
 
 bool WireTestClient::WaitClosed(int timeoutMs) {

@@ -31,7 +31,12 @@ public:
     bool LastCompressed() const { return m_lastCompressed; }
 
 private:
+    // One whole message from the bytes received so far, if they hold one.
     bool TakeFrame(Json::Value& message);
+    // Reads what has arrived, then takes one whole message like TakeFrame.
+    bool TakeArrived(Json::Value& message);
+    // A malformed frame came or the connection is closed: nothing more will come.
+    bool Ended() const;
 
     QTcpSocket m_socket;
     std::string m_buffer;

@@ -1,10 +1,10 @@
 #include "storage/data_folder.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tolvane::test {
 namespace {
@@ -41,7 +41,10 @@ TEST(DataFolderTest, UserAppDataDirFollowsXdgDataHome) {
     EXPECT_EQ(UserAppDataDir(), "/tmp/xdg-test-data");
     qputenv("XDG_DATA_HOME", "relative/ignored");  // not absolute: the default applies
     EXPECT_EQ(UserAppDataDir(), QDir::homePath() + "/.local/share");
-    if (saved.isNull()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", saved);
+    if (saved.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", saved);
 }
 
 }  // namespace

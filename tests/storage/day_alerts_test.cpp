@@ -1,13 +1,13 @@
-#include "wire/json_text.h"
+#include "storage/day_alerts.h"
 #include "storage/catalogue_cache.h"
 #include "storage/data_folder.h"
-#include "storage/day_alerts.h"
 #include "storage/scrambled_file.h"
+#include "wire/json_text.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tolvane::test {
 namespace {
@@ -53,7 +53,10 @@ TEST(DayAlertsTest, MissingDatFolderIsCreated) {
 }
 
 TEST(DayAlertsTest, CompleteLinesTable) {
-    struct Case { std::string log; std::vector<std::string> lines; } cases[] = {
+    struct Case {
+        std::string log;
+        std::vector<std::string> lines;
+    } cases[] = {
         {"", {}},
         {"no line feed", {}},
         {"a\nb\n", {"a", "b"}},

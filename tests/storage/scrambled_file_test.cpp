@@ -1,11 +1,11 @@
-#include "wire/scramble.h"
 #include "storage/scrambled_file.h"
+#include "wire/scramble.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -70,11 +70,12 @@ TEST_F(ScrambledFileTest, DamagedFilesReadAsNothing) {
     QByteArray plainZlib = good;  // an unscrambled zlib stream is not a container
     ScrambleBytes(plainZlib.data(), std::size_t(plainZlib.size()));
 
-    struct Case { const char* name; QByteArray bytes; } cases[] = {
-        {"truncated by one byte", truncated},
-        {"first byte changed", firstByteChanged},
-        {"plain zlib stream", plainZlib},
-        {"empty file", QByteArray()},
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated by one byte", truncated},       {"first byte changed", firstByteChanged},
+        {"plain zlib stream", plainZlib},           {"empty file", QByteArray()},
         {"text file", QByteArray("hello world\n")},
     };
     for (const Case& c : cases) {

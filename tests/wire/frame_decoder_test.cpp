@@ -1,8 +1,8 @@
 // The server-frame decoder: boundaries of the length header, compressed
 // bodies, frames split across reads and the compaction of the receive buffer.
+#include "frame_bytes.h"
 #include "wire/message_frame.h"
 #include "wire/protocol.h"
-#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -91,11 +91,14 @@ std::vector<HeaderCase> HeaderCases() {
     cases.push_back({"compressed garbage", RawFrame(10000010, "not zlib!!"), false, {}});
     const std::string bomb = Zlib(std::string(kReceiveBufferSize + 1, '0'));
     cases.push_back({"inflates past the buffer",
-                     RawFrame(10000000 + std::int32_t(bomb.size()), bomb), false, {}});
+                     RawFrame(10000000 + std::int32_t(bomb.size()), bomb),
+                     false,
+                     {}});
     const std::string exact(kReceiveBufferSize, '1');
-    cases.push_back({"inflates to exactly the buffer", CompressedServerFrame(exact), false,
-                     {Masked(exact)}});
-    cases.push_back({"compressed 8192 bytes", RawFrame(10008192, std::string(8192, 'z')), true, {}});
+    cases.push_back(
+        {"inflates to exactly the buffer", CompressedServerFrame(exact), false, {Masked(exact)}});
+    cases.push_back(
+        {"compressed 8192 bytes", RawFrame(10008192, std::string(8192, 'z')), true, {}});
     cases.push_back({"largest header", RawFrame(0x7FFFFFFF, "x"), true, {}});
     return cases;
 }
@@ -143,8 +146,8 @@ TEST(FrameDecoderTest, FrameSplitAtEveryOffsetWaitsForTheWholeFrame) {
         SCOPED_TRACE("split at " + std::to_string(split));
         Harness h;
         ASSERT_TRUE(h.Read(std::string_view(stream).substr(0, split)));
-        const auto complete = std::size_t(std::count_if(
-            ends.begin(), ends.end(), [&](std::size_t e) { return e <= split; }));
+        const auto complete = std::size_t(
+            std::count_if(ends.begin(), ends.end(), [&](std::size_t e) { return e <= split; }));
         EXPECT_EQ(h.delivered,
                   std::vector<std::string>(payloads.begin(), payloads.begin() + complete));
         ASSERT_TRUE(h.Read(std::string_view(stream).substr(split)));
@@ -219,9 +222,8 @@ TEST(FrameDecoderTest, CompactsOnlyWhenShortOfRoomAndKeepsThePartialFrame) {
             EXPECT_GT(unconsumed, 0u);
             EXPECT_EQ(h.decoder.pos(), 0u);
             EXPECT_EQ(h.decoder.filled(), unconsumed);
-            EXPECT_EQ(std::memcmp(into - unconsumed, stream.data() + offset - unconsumed,
-                                  unconsumed),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(into - unconsumed, stream.data() + offset - unconsumed, unconsumed), 0);
         } else {
             // Otherwise nothing moves, even when everything has been consumed.
             EXPECT_EQ(h.decoder.filled(), filledBefore);
@@ -255,8 +257,8 @@ TEST(FrameDecoderTest, IncompleteFrameOfReadChunkSizeAtCompactionEndsTheConnecti
         Harness h;
         const std::size_t fillerFrames = (kReceiveBufferSize - kReadChunk) / kReadChunk;
         for (std::size_t i = 0; i < fillerFrames; ++i)
-            ASSERT_TRUE(h.Read(RawFrame(std::int32_t(kReadChunk - 4),
-                                        std::string(kReadChunk - 4, 'f'))));
+            ASSERT_TRUE(
+                h.Read(RawFrame(std::int32_t(kReadChunk - 4), std::string(kReadChunk - 4, 'f'))));
         const std::string big = RawFrame(8191, std::string(8191, 'B'));
         ASSERT_TRUE(h.Read(std::string_view(big).substr(0, c.unconsumed)));
         EXPECT_EQ(h.delivered.size(), fillerFrames);

@@ -1,9 +1,9 @@
 // Frame encoders of both directions and the server's reading of client frames.
+#include "frame_bytes.h"
 #include "wire/json_text.h"
 #include "wire/message_frame.h"
 #include "wire/protocol.h"
 #include "wire/scramble.h"
-#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 namespace tolvane::test {
 namespace {
-
 
 std::string Scrambled(std::string text) {
     ScrambleBytes(text.data(), text.size());
@@ -45,13 +44,14 @@ TEST(ClientFrameTest, AcknowledgementRoundTrip) {
     EXPECT_EQ(ReadClientBodyByHand(body), text);
 
     std::string decoded;
-    ASSERT_TRUE(DecodeClientBody(reinterpret_cast<const std::uint8_t*>(body.data()),
-                                 body.size(), decoded));
+    ASSERT_TRUE(
+        DecodeClientBody(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(), decoded));
     EXPECT_EQ(decoded, text);
 }
 
 TEST(ClientFrameTest, NonAsciiTextTravelsUnchanged) {
-    const std::string text = "{\"type\":\"login\",\"pc\":\"\xE5\xB7\xA5\xE4\xBD\x9C\xE7\xAB\x99\"}\n";
+    const std::string text =
+        "{\"type\":\"login\",\"pc\":\"\xE5\xB7\xA5\xE4\xBD\x9C\xE7\xAB\x99\"}\n";
     std::string frame;
     ASSERT_TRUE(EncodeClientFrame(text, frame));
     EXPECT_EQ(ReadClientBodyByHand(frame.substr(4)), text);
@@ -105,8 +105,8 @@ TEST(ClientFrameTest, ServerRefusesBodiesThatAreNotOneWholeStream) {
         EXPECT_EQ(out, "kept");
     }
     std::string out;
-    ASSERT_TRUE(DecodeClientBody(reinterpret_cast<const std::uint8_t*>(good.data()),
-                                 good.size(), out));
+    ASSERT_TRUE(
+        DecodeClientBody(reinterpret_cast<const std::uint8_t*>(good.data()), good.size(), out));
     EXPECT_EQ(out, text);
 }
 
@@ -129,8 +129,8 @@ bool DecodeServerStream(const std::string& stream, std::vector<std::string>& pay
 }
 
 TEST(ServerFrameTest, EncodesWhatTheClientDecodes) {
-    const std::string bigCatalogue = "{\"type\":\"alarms\",\"list\":\"" +
-                                     std::string(100000, 'k') + "\"}";
+    const std::string bigCatalogue =
+        "{\"type\":\"alarms\",\"list\":\"" + std::string(100000, 'k') + "\"}";
     struct Case {
         const char* name;
         std::string payload;

@@ -88,9 +88,12 @@ TEST(CompactJsonTest, MatchesTheLibraryWriter) {
 TEST(CompactJsonTest, MemberTextReadsEveryKindAsText) {
     Json::Value m;
     ASSERT_TRUE(ParseJson(R"({"s":"1","i":1,"d":1.5,"b":true,"n":null,"a":[1],"o":{}})", m));
-    struct Case { const char* key; const char* text; } cases[] = {
-        {"s", "1"}, {"i", "1"}, {"d", "1.5"}, {"b", "true"}, {"n", ""}, {"a", ""}, {"o", ""},
-        {"missing", ""},
+    struct Case {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"s", "1"}, {"i", "1"}, {"d", "1.5"}, {"b", "true"},
+        {"n", ""},  {"a", ""},  {"o", ""},    {"missing", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(MemberText(m, c.key), c.text) << c.key;
     EXPECT_EQ(MemberText(Json::Value("not an object"), "s"), "");

@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     }
     std::puts("acquired");
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
+    while (std::getchar() != EOF) {}
     return 0;
 }
