@@ -99,7 +99,7 @@ std::vector<AlertEvent> AlertEngine::Advance(double seconds) {
 }
 
 void AlertEngine::StartImpulses() {
-    if (m_market.Size() == 0) return;
+    if (m_market.size() == 0) return;
     SimRandom& random = m_market.Random();
     double expected = m_alertsPerSecond * kStepSeconds * kImpulsesPerAlert;
     // Budget left over means the rules found too little last step: stir more.
@@ -118,15 +118,15 @@ void AlertEngine::StartImpulses() {
             }
             pick -= w.weight;
         }
-        std::size_t stock = random.Index(m_market.Size());
+        std::size_t stock = random.Index(m_market.size());
         for (int k = 1; k < kIdleStockTries && m_market.Busy(stock); ++k) {
-            stock = random.Index(m_market.Size());
+            stock = random.Index(m_market.size());
         }
         if (impulse == Impulse::kToLimitUp || impulse == Impulse::kToLimitDown) {
             // Runs to the limit start from stocks that already moved that way.
             const bool up = impulse == Impulse::kToLimitUp;
             for (int k = 1; k < kLimitRunChoices; ++k) {
-                const std::size_t other = random.Index(m_market.Size());
+                const std::size_t other = random.Index(m_market.size());
                 const StockDay& a = m_market.Day(other);
                 const StockDay& b = m_market.Day(stock);
                 const double pa = a.PercentOf(a.last);

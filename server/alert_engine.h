@@ -32,7 +32,7 @@ public:
     // A new trading day (call when the date changes).
     void OpenDay();
 
-    const MarketSimulator& Market() const { return m_market; }
+    const MarketSimulator& market() const { return m_market; }
 
 private:
     void StepOnce(std::vector<AlertEvent>& out);

@@ -41,8 +41,8 @@ int SideOf(int price, int reference, int previousSide) {
 }  // namespace
 
 void AlertRules::Reset(const MarketSimulator& market) {
-    m_memory.assign(market.Size(), Memory());
-    for (std::size_t i = 0; i < market.Size(); ++i) {
+    m_memory.assign(market.size(), Memory());
+    for (std::size_t i = 0; i < market.size(); ++i) {
         const StockDay& d = market.Day(i);
         Memory& m = m_memory[i];
         m.last = d.last;
@@ -66,9 +66,9 @@ bool AlertRules::Ready(Memory& m, int slot, int quietSteps) {
 }
 
 void AlertRules::Evaluate(const MarketSimulator& market, std::vector<AlertCandidate>& out) {
-    if (m_memory.size() != market.Size()) Reset(market);
+    if (m_memory.size() != market.size()) Reset(market);
     ++m_step;
-    for (std::size_t i = 0; i < market.Size(); ++i) EvaluateStock(market, i, m_memory[i], out);
+    for (std::size_t i = 0; i < market.size(); ++i) EvaluateStock(market, i, m_memory[i], out);
 }
 
 void AlertRules::EvaluateStock(const MarketSimulator& market, std::size_t i, Memory& m,

@@ -61,14 +61,14 @@ AlertServer::~AlertServer() {
 bool AlertServer::Start(QString* error) {
     switch (m_store.Load()) {
         case SettingsStore::LoadResult::kLoaded:
-            m_log.Line("state " + m_store.Path().toStdString() + ": " +
-                      std::to_string(m_store.Size()) + " clients");
+            m_log.Line("state " + m_store.path().toStdString() + ": " +
+                      std::to_string(m_store.size()) + " clients");
             break;
         case SettingsStore::LoadResult::kMissing:
-            m_log.Line("state " + m_store.Path().toStdString() + ": new file");
+            m_log.Line("state " + m_store.path().toStdString() + ": new file");
             break;
         case SettingsStore::LoadResult::kCorrupt:
-            m_log.Line("state " + m_store.Path().toStdString() +
+            m_log.Line("state " + m_store.path().toStdString() +
                       ": unreadable, kept as .corrupt; starting with defaults");
             break;
     }
@@ -112,16 +112,16 @@ void AlertServer::OnTick() {
     if (events.empty()) return;
     const std::string timeText = ChinaTimeText(now);
     for (const AlertEvent& event : events) {
-        const ListedStock& stock = m_engine.Market().Listing(event.stock);
-        const Board board = m_engine.Market().BoardOf(event.stock);
+        const ListedStock& stock = m_engine.market().Listing(event.stock);
+        const Board board = m_engine.market().BoardOf(event.stock);
         const Json::Value message = BuildStockMessage(event, stock, timeText);
         // One decision per client id: its connections share the day's counts.
         std::map<std::string, bool> admitted;
         // Sending may drop a connection and shrink the list; walk a copy.
         const std::vector<ClientConnection*> open = m_connections;
         for (ClientConnection* connection : open) {
-            if (!connection->LoggedIn()) continue;
-            const std::string& id = connection->ClientId();
+            if (!connection->loggedIn()) continue;
+            const std::string& id = connection->clientId();
             auto it = admitted.find(id);
             if (it == admitted.end()) {
                 const bool pass = m_directory.Gate(id).Admit(event.kind, board, stock.code, day);

@@ -38,9 +38,9 @@ public:
     // stopped(). Safe to call more than once.
     void Stop();
 
-    quint16 Port() const { return m_listener.serverPort(); }
-    std::size_t ConnectionCount() const { return m_connections.size(); }
-    std::uint64_t Seed() const { return m_seed; }
+    quint16 port() const { return m_listener.serverPort(); }
+    std::size_t connectionCount() const { return m_connections.size(); }
+    std::uint64_t seed() const { return m_seed; }
 
 signals:
     void stopped();

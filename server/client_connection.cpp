@@ -109,7 +109,7 @@ void ClientConnection::Handle(const std::string& text) {
         Log("ignored a frame that is not a JSON object");
         return;
     }
-    const bool wasLoggedIn = m_session.LoggedIn();
+    const bool wasLoggedIn = m_session.loggedIn();
     const Session::Outcome outcome = m_session.Handle(request);
     if (!outcome.log.empty()) Log(outcome.log);
     for (const Json::Value& reply : outcome.replies) Send(reply);
@@ -119,7 +119,7 @@ void ClientConnection::Handle(const std::string& text) {
         m_socket->disconnectFromHost();
         return;
     }
-    if (m_session.LoggedIn() && !wasLoggedIn) m_keepAlive.start();
+    if (m_session.loggedIn() && !wasLoggedIn) m_keepAlive.start();
 }
 
 void ClientConnection::Drop(const std::string& reason) {

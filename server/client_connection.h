@@ -26,9 +26,9 @@ public:
                      QObject* parent = nullptr);
     ~ClientConnection() override;
 
-    int Number() const { return m_number; }
-    bool LoggedIn() const { return m_session.LoggedIn() && !m_closing; }
-    const std::string& ClientId() const { return m_session.ClientId(); }
+    int number() const { return m_number; }
+    bool loggedIn() const { return m_session.loggedIn() && !m_closing; }
+    const std::string& clientId() const { return m_session.clientId(); }
 
     // Sends one message. False when it could not be framed or the
     // connection is closing.

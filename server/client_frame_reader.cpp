@@ -22,7 +22,7 @@ void ClientFrameReader::Append(const char* data, std::size_t n) {
 
 ClientFrameReader::Result ClientFrameReader::Next(std::string& textOut) {
     if (m_broken) return Result::kBadLength;
-    if (Buffered() < protocol::kFrameHeaderSize) return Result::kNeedMore;
+    if (buffered() < protocol::kFrameHeaderSize) return Result::kNeedMore;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(m_buffer.data() + m_pos);
     const std::uint32_t header = std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) |
                                  (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24);
@@ -35,7 +35,7 @@ ClientFrameReader::Result ClientFrameReader::Next(std::string& textOut) {
         return Result::kBadLength;
     }
     const auto bodyLength = static_cast<std::size_t>(length);
-    if (Buffered() < protocol::kFrameHeaderSize + bodyLength) return Result::kNeedMore;
+    if (buffered() < protocol::kFrameHeaderSize + bodyLength) return Result::kNeedMore;
     const bool decoded = DecodeClientBody(bytes + protocol::kFrameHeaderSize, bodyLength, textOut);
     m_pos += protocol::kFrameHeaderSize + bodyLength;
     return decoded ? Result::kText : Result::kUndecodable;

@@ -22,7 +22,7 @@ public:
     // returns kBadLength again.
     Result Next(std::string& textOut);
 
-    std::size_t Buffered() const { return m_buffer.size() - m_pos; }
+    std::size_t buffered() const { return m_buffer.size() - m_pos; }
 
 private:
     std::string m_buffer;

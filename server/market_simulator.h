@@ -58,7 +58,7 @@ class MarketSimulator {
 public:
     MarketSimulator(const std::vector<ListedStock>& listing, std::uint64_t seed);
 
-    std::size_t Size() const { return m_stocks.size(); }
+    std::size_t size() const { return m_stocks.size(); }
     const ListedStock& Listing(std::size_t i) const { return m_stocks[i].listing; }
     Board BoardOf(std::size_t i) const { return m_stocks[i].board; }
     const StockDay& Day(std::size_t i) const { return m_stocks[i].day; }

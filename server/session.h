@@ -28,8 +28,8 @@ public:
     // Handles one request (a parsed JSON value; anything else is ignored).
     Outcome Handle(const Json::Value& request);
 
-    bool LoggedIn() const { return m_loggedIn; }
-    const std::string& ClientId() const { return m_clientId; }
+    bool loggedIn() const { return m_loggedIn; }
+    const std::string& clientId() const { return m_clientId; }
 
     // The login reply fields for an accepted client (all values JSON strings).
     Json::Value AcceptedLoginReply(const std::string& clientId) const;

@@ -28,8 +28,8 @@ public:
     // failed write nothing changes, in memory or on disk, and false is returned.
     bool Put(const std::string& clientId, const ClientSettings& settings);
 
-    const QString& Path() const { return m_path; }
-    std::size_t Size() const { return m_clients.size(); }
+    const QString& path() const { return m_path; }
+    std::size_t size() const { return m_clients.size(); }
 
 private:
     bool Write(const std::map<std::string, ClientSettings>& clients) const;

@@ -51,7 +51,7 @@ void CAlarmList::AddAlarms(const std::vector<std::string_view>& texts) {
 }
 
 void CAlarmList::JumpToEnd() {
-    const int height = m_rows.ContentHeight();
+    const int height = m_rows.contentHeight();
     {
         // The position change is ours: repaint on the coalescing timer, not at once.
         const QSignalBlocker quiet(m_scrollBar);
@@ -73,18 +73,18 @@ void CAlarmList::ClearAll() {
     update();
 }
 
-int CAlarmList::rowCount() const { return m_rows.Count(); }
+int CAlarmList::rowCount() const { return m_rows.count(); }
 
 const std::string& CAlarmList::rowText(int row) const { return m_rows.Text(row); }
 
-int CAlarmList::selectedRow() const { return m_rows.Selected(); }
+int CAlarmList::selectedRow() const { return m_rows.selected(); }
 
 void CAlarmList::setSelectedRow(int row) {
     m_rows.SetSelected(row);
     update();
 }
 
-int CAlarmList::contentHeight() const { return m_rows.ContentHeight(); }
+int CAlarmList::contentHeight() const { return m_rows.contentHeight(); }
 
 void CAlarmList::ApplyScrollCode(int code) {
     if (tolvane::ApplyScrollCode(*m_scrollBar, code)) update();
@@ -152,7 +152,7 @@ void CAlarmList::contextMenuEvent(QContextMenuEvent* event) {
 
 int CAlarmList::HitTest(const QPoint& clientPos) const {
     if (!clientRect().contains(clientPos)) return -1;
-    return HitTestRow(clientPos.y(), scrollPos(), kAlarmRowHeight, m_rows.Count());
+    return HitTestRow(clientPos.y(), scrollPos(), kAlarmRowHeight, m_rows.count());
 }
 
 void CAlarmList::SetRange(int max, int pos) {

@@ -99,9 +99,9 @@ void PaintAlarmList(QPainter& target, const AlarmRows& rows, int pos, int width,
         p.setFont(font);
         p.setBackgroundMode(Qt::OpaqueMode);  // text cells in the row's shade
         const int ascent = QFontMetrics(font).ascent();
-        const int end = std::min(first + bands, rows.Count());
+        const int end = std::min(first + bands, rows.count());
         for (int r = first; r < end; ++r) {
-            PaintRow(p, ascent, kAlarmRowHeight * (r - first), width, r, r == rows.Selected(),
+            PaintRow(p, ascent, kAlarmRowHeight * (r - first), width, r, r == rows.selected(),
                      rows.Text(r));
         }
     }

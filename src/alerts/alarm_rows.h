@@ -21,16 +21,16 @@ public:
     bool Append(std::string_view text);
     void Clear();  // no rows, no selection
 
-    int Count() const { return m_count; }
-    int Capacity() const { return m_capacity; }
+    int count() const { return m_count; }
+    int capacity() const { return m_capacity; }
     // Row 0 is the oldest. An index outside the rows gives an empty text.
     const std::string& Text(int row) const;
 
-    int Selected() const { return m_selected; }
+    int selected() const { return m_selected; }
     // An index outside the rows means no selection (-1).
     void SetSelected(int row);
 
-    int ContentHeight() const { return m_count * kAlarmRowHeight; }
+    int contentHeight() const { return m_count * kAlarmRowHeight; }
 
 private:
     // A ring over m_slots: row r lives at (m_head + r) % m_capacity, so

@@ -71,7 +71,6 @@ public:
     // alerts, the pool and the journal are saved.
     void EndProcess(int code);
 
-    ConnectionControl& connection() { return m_connection; }
     const MonitorServices& services() const { return m_services; }
 
     QPushButton* button(int id) const;

@@ -11,10 +11,10 @@ namespace {
 
 TEST(AlarmRows, NewStoreIsEmpty) {
     const AlarmRows rows;
-    EXPECT_EQ(rows.Count(), 0);
-    EXPECT_EQ(rows.Selected(), -1);
-    EXPECT_EQ(rows.ContentHeight(), 0);
-    EXPECT_EQ(rows.Capacity(), kMaxAlarmRows);
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_EQ(rows.selected(), -1);
+    EXPECT_EQ(rows.contentHeight(), 0);
+    EXPECT_EQ(rows.capacity(), kMaxAlarmRows);
     EXPECT_EQ(rows.Text(0), "");
 }
 
@@ -23,17 +23,17 @@ TEST(AlarmRows, AppendsCopiesInArrivalOrder) {
     std::string text = R"({"co":"600000"})";
     EXPECT_FALSE(rows.Append(text));
     text[7] = '9';  // the caller keeps its own text
-    EXPECT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(rows.Text(0), R"({"co":"600000"})");
-    EXPECT_EQ(rows.ContentHeight(), 48);
-    EXPECT_EQ(rows.Selected(), -1);
+    EXPECT_EQ(rows.contentHeight(), 48);
+    EXPECT_EQ(rows.selected(), -1);
 
     rows.Append("second");
     rows.Append("second");  // no de-duplication
-    EXPECT_EQ(rows.Count(), 3);
+    EXPECT_EQ(rows.count(), 3);
     EXPECT_EQ(rows.Text(1), "second");
     EXPECT_EQ(rows.Text(2), "second");
-    EXPECT_EQ(rows.ContentHeight(), 3 * 48);
+    EXPECT_EQ(rows.contentHeight(), 3 * 48);
 }
 
 TEST(AlarmRows, SelectionStaysOnItsRowWhileAppending) {
@@ -42,8 +42,8 @@ TEST(AlarmRows, SelectionStaysOnItsRowWhileAppending) {
     rows.Append("b");
     rows.SetSelected(1);
     rows.Append("c");
-    EXPECT_EQ(rows.Selected(), 1);
-    EXPECT_EQ(rows.Text(rows.Selected()), "b");
+    EXPECT_EQ(rows.selected(), 1);
+    EXPECT_EQ(rows.Text(rows.selected()), "b");
 }
 
 TEST(AlarmRows, SelectionOutsideTheRowsMeansNone) {
@@ -53,7 +53,7 @@ TEST(AlarmRows, SelectionOutsideTheRowsMeansNone) {
     for (int row : {-5, -1, 2, 100}) {
         rows.SetSelected(0);
         rows.SetSelected(row);
-        EXPECT_EQ(rows.Selected(), -1) << row;
+        EXPECT_EQ(rows.selected(), -1) << row;
     }
     EXPECT_EQ(rows.Text(-1), "");
     EXPECT_EQ(rows.Text(2), "");
@@ -64,11 +64,11 @@ TEST(AlarmRows, ClearResetsEverything) {
     for (const char* t : {"a", "b", "c", "d"}) rows.Append(t);  // wrapped once
     rows.SetSelected(2);
     rows.Clear();
-    EXPECT_EQ(rows.Count(), 0);
-    EXPECT_EQ(rows.Selected(), -1);
-    EXPECT_EQ(rows.ContentHeight(), 0);
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_EQ(rows.selected(), -1);
+    EXPECT_EQ(rows.contentHeight(), 0);
     rows.Append("x");
-    EXPECT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(rows.Text(0), "x");
 }
 
@@ -86,19 +86,19 @@ TEST(AlarmRows, FullTableDropsTheOldestAndMovesTheSelection) {
         rows.Append("c");
         rows.SetSelected(c.selectedBefore);
         EXPECT_TRUE(rows.Append("d"));
-        EXPECT_EQ(rows.Count(), 3);
+        EXPECT_EQ(rows.count(), 3);
         EXPECT_EQ(rows.Text(0), "b");
         EXPECT_EQ(rows.Text(2), "d");
-        EXPECT_EQ(rows.ContentHeight(), 3 * 48);
-        EXPECT_EQ(rows.Selected(), c.selectedAfter) << "selected before " << c.selectedBefore;
+        EXPECT_EQ(rows.contentHeight(), 3 * 48);
+        EXPECT_EQ(rows.selected(), c.selectedAfter) << "selected before " << c.selectedBefore;
     }
 }
 
 TEST(AlarmRows, FullDefaultTableKeepsTheNewest30000) {
     AlarmRows rows;
     for (int i = 1; i <= kMaxAlarmRows + 5; ++i) rows.Append(std::to_string(i));
-    EXPECT_EQ(rows.Count(), kMaxAlarmRows);
-    EXPECT_EQ(rows.ContentHeight(), kMaxAlarmRows * 48);
+    EXPECT_EQ(rows.count(), kMaxAlarmRows);
+    EXPECT_EQ(rows.contentHeight(), kMaxAlarmRows * 48);
     EXPECT_EQ(rows.Text(0), "6");
     EXPECT_EQ(rows.Text(kMaxAlarmRows - 1), std::to_string(kMaxAlarmRows + 5));
 }
@@ -116,8 +116,8 @@ TEST(AlarmRows, MatchesAQueueOverManyWrapsAndClears) {
         rows.Append(text);
         model.push_back(text);
         if (model.size() > kCapacity) model.pop_front();
-        ASSERT_EQ(rows.Count(), static_cast<int>(model.size())) << i;
-        for (int r = 0; r < rows.Count(); ++r) ASSERT_EQ(rows.Text(r), model[r]) << i << "/" << r;
+        ASSERT_EQ(rows.count(), static_cast<int>(model.size())) << i;
+        for (int r = 0; r < rows.count(); ++r) ASSERT_EQ(rows.Text(r), model[r]) << i << "/" << r;
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(AppPiecesTest, TakingTheUpdateOpensTheDownloadAndEndsTheProgram) {
         EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
         EXPECT_EQ(taken, given == BoxAnswer::Yes);
         EXPECT_EQ(ends, taken ? 1 : 0);
-        EXPECT_EQ(opener.Requested(), taken ? QStringList{"https://example.com/setup.exe"}
+        EXPECT_EQ(opener.requested(), taken ? QStringList{"https://example.com/setup.exe"}
                                             : QStringList{});
     }
 }
@@ -108,7 +108,7 @@ TEST_F(AppPiecesTest, TheProgramEndsAfterAnUpdateEvenWhenTheAddressIsRefused) {
     EXPECT_TRUE(OfferUpdate(nullptr, UpdateNotice{"218", "x", "file:///etc/passwd"}, opener,
                             [&] { ++ends; }));
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(opener.Opened().isEmpty());
+    EXPECT_TRUE(opener.opened().isEmpty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
     Start();
     EXPECT_EQ(Status(), "正在连接...");
     EXPECT_FALSE(ConnectEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     const Json::Value& login = peer.received()[0];
     EXPECT_EQ(MemberText(login, "ver"), "217");
     EXPECT_EQ(MemberText(login, "id").size(), 8u);
@@ -47,7 +47,7 @@ TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
     EXPECT_EQ(dlg->m_pFilterDlg->market(), "15");
     EXPECT_EQ(dlg->m_pFilterDlg->notifyCnt(), "3");
     // No cached catalogue yet: it is asked for.
-    EXPECT_TRUE(WaitUntil([&] { return peer.countRequests("alarms") == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
 }
 
 TEST_F(MonitorTest, OutsideTradingHoursTheStatusSaysSo) {
@@ -69,7 +69,7 @@ TEST_F(MonitorTest, ConnectClicksWithinASecondStartOneAttempt) {
 TEST_F(MonitorTest, LostConnectionReconnectsByItself) {
     Start();
     LogIn();
-    peer.closeClient();
+    peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 3);
@@ -91,7 +91,7 @@ TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
     LogIn();
     Json::Value bye(Json::objectValue);
     bye["type"] = "bye";
-    peer.send(bye);
+    peer.Send(bye);
     ASSERT_TRUE(WaitUntil([&] { return Status() == "连接已断开"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(ConnectionState::Get(), 0);
@@ -103,14 +103,14 @@ TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
 
 TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     Json::Value refused(Json::objectValue);
     refused["type"] = "login";
     refused["success"] = "-1";
     refused["errMsg"] = "<b>账号已停用</b>";
     refused["dl"] = "file:///etc/passwd";
     answers = {BoxAnswer::Yes};
-    peer.send(refused);
+    peer.Send(refused);
     ASSERT_TRUE(WaitUntil([&] { return !exits.empty(); }));
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_EQ(Status(), "登录失败");
@@ -120,18 +120,18 @@ TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
     EXPECT_EQ(boxes.back().text, "<b>账号已停用</b>");  // shown as it came, as plain text
     EXPECT_EQ(boxes.back().caption, "Tolvane");
     // A local file address is never opened.
-    EXPECT_EQ(opener->Requested(), QStringList{"file:///etc/passwd"});
-    EXPECT_TRUE(opener->Opened().isEmpty());
+    EXPECT_EQ(opener->requested(), QStringList{"file:///etc/passwd"});
+    EXPECT_TRUE(opener->opened().isEmpty());
 }
 
 TEST_F(MonitorTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     Json::Value odd(Json::objectValue);
     odd["type"] = "login";
     odd["success"] = "0";
     odd["url"] = "https://help.example/";
-    peer.send(odd);
+    peer.Send(odd);
     ASSERT_TRUE(WaitUntil([&] { return dlg->m_strHelpUrl == "https://help.example/"; }));
     EXPECT_EQ(ConnectionState::Get(), 0);
     EXPECT_EQ(Status(), "正在连接...");
@@ -151,7 +151,7 @@ TEST_F(MonitorTest, UpdateOfferedOncePerRun) {
     EXPECT_EQ(Status(), "正在监控...");
 
     // A reconnect in the same run with a newer version asks nothing.
-    peer.closeClient();
+    peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
     ReconnectTick();
     reply["latestVer"] = "219";
@@ -165,12 +165,12 @@ TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
     reply["latestVer"] = "3";
     reply["forceUpdt"] = "1";
     answers = {BoxAnswer::No};
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
-    peer.send(reply);
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
+    peer.Send(reply);
     ASSERT_TRUE(WaitUntil([&] { return !exits.empty(); }));
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_TRUE(opener->Requested().isEmpty());
+    EXPECT_TRUE(opener->requested().isEmpty());
 }
 
 TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
@@ -178,22 +178,22 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     ASSERT_TRUE(StoreCatalogue(Json::Value(Json::arrayValue)));
     LogIn();
     RunEventsFor(200);
-    EXPECT_EQ(peer.countRequests("alarms"), 0);
+    EXPECT_EQ(peer.CountRequests("alarms"), 0);
     EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
 
-    peer.closeClient();
+    peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
     ReconnectTick();
     Json::Value reply = AcceptedLogin();
     reply["updateNs"] = "1";
     LogIn(reply);
-    EXPECT_TRUE(WaitUntil([&] { return peer.countRequests("alarms") == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
 }
 
 TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     Start();
     LogIn();
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("alarms") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
     Json::Value catalogue(Json::objectValue);
     catalogue["type"] = "alarms";
     Json::Value entry(Json::objectValue);
@@ -201,8 +201,8 @@ TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     entry["name"] = "涨速";
     entry["idx"] = 1;
     catalogue["arrAlarms"].append(entry);
-    peer.send(catalogue, true);
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("alarmsAck") == 1; }));
+    peer.Send(catalogue, true);
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
     EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n");
     EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
 }
@@ -210,22 +210,22 @@ TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
 TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
     Start();
     LogIn();
-    peer.send(Stock("600000", "1"));
-    peer.send(Stock("000001", "2"));
+    peer.Send(Stock("600000", "1"));
+    peer.Send(Stock("000001", "2"));
     Json::Value noCt = Stock("300750", "");
     noCt.removeMember("ct");
-    peer.send(noCt, true);
+    peer.Send(noCt, true);
     ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 3; }));
-    EXPECT_EQ(sound->Played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
+    EXPECT_EQ(sound->played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
     EXPECT_NE(dlg->m_alarmList.rowText(0).find("\"co\":\"600000\""), std::string::npos);
     EXPECT_NE(dlg->m_alarmList.rowText(2).find("\"co\":\"300750\""), std::string::npos);
     EXPECT_EQ(CompleteLines(dlg->m_strDayLog).size(), 3u);
 
     // Muted: the row still arrives, silently.
     dlg->checkBox(1019)->click();
-    peer.send(Stock("600519", "1"));
+    peer.Send(Stock("600519", "1"));
     ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 4; }));
-    EXPECT_EQ(sound->Played().size(), 3);
+    EXPECT_EQ(sound->played().size(), 3);
     EXPECT_EQ(CompleteLines(dlg->m_strDayLog).size(), 4u);
 }
 
@@ -234,12 +234,12 @@ TEST_F(MonitorTest, UnknownAndBrokenMessagesAreIgnored) {
     LogIn();
     Json::Value unknown(Json::objectValue);
     unknown["type"] = "weather";
-    peer.send(unknown);
+    peer.Send(unknown);
     std::string frame;
     const std::string garbage = "this is not json";
     ASSERT_TRUE(EncodeServerFrame(garbage, false, frame));
-    peer.sendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
-    peer.send(Stock("600000", "1"));
+    peer.SendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
+    peer.Send(Stock("600000", "1"));
     ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 1; }));
     EXPECT_EQ(ConnectionState::Get(), 2);
     EXPECT_EQ(Status(), "正在监控...");
@@ -255,7 +255,7 @@ TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
     EXPECT_EQ(dlg->m_alarmList.rowText(0), "{\"co\":\"600000\",\"type\":\"stock\"}");
     EXPECT_EQ(dlg->m_alarmList.rowText(2), "{\"co\":\"300750\",\"type\":\"stock\"}");
     EXPECT_EQ(dlg->m_strDayLog, log);  // the unfinished line is kept for the next save
-    EXPECT_TRUE(sound->Played().isEmpty());
+    EXPECT_TRUE(sound->played().isEmpty());
 }
 
 }  // namespace
@@ -266,8 +266,8 @@ namespace {
 
 TEST_F(MonitorTest, ServerClosingBeforeTheLoginReplyIsRetried) {
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") == 1; }));
-    peer.closeClient();
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
+    peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
     ReconnectTick();

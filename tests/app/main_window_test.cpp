@@ -204,13 +204,13 @@ TEST_F(MonitorTest, VersionCheckComparesTextsBytewise) {
         }
     }
     EXPECT_TRUE(exits.empty());
-    EXPECT_TRUE(opener->Requested().isEmpty());
+    EXPECT_TRUE(opener->requested().isEmpty());
 
     // Yes opens the download address and ends the program.
     answers = {BoxAnswer::Yes};
     dlg->m_updateNotice = UpdateNotice{"218", "更新", "https://example.org/dl"};
     dlg->OnMenuCommand(9005);
-    EXPECT_EQ(opener->Requested(), QStringList{"https://example.org/dl"});
+    EXPECT_EQ(opener->requested(), QStringList{"https://example.org/dl"});
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 

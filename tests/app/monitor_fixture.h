@@ -66,8 +66,8 @@ protected:
 
     // Waits until the client's login request arrived and answers it.
     void LogIn(const Json::Value& reply = AcceptedLogin()) {
-        ASSERT_TRUE(WaitUntil([&] { return peer.countRequests("login") > 0; }));
-        peer.send(reply);
+        ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") > 0; }));
+        peer.Send(reply);
         ASSERT_TRUE(WaitUntil([] { return ConnectionState::Get() == 2; })) << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits " << exits.size() << " conns " << peer.connections() << " reqs " << peer.received().size();
     }
 

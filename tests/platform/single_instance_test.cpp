@@ -36,12 +36,12 @@ TEST(SingleInstanceTest, SecondHolderInTheSameProcessIsRefusedUntilTheFirstGoes)
 
     auto first = std::make_unique<SingleInstance>(folder.path());
     EXPECT_TRUE(first->TryAcquire(a));
-    EXPECT_TRUE(first->Held());
+    EXPECT_TRUE(first->held());
     EXPECT_TRUE(first->TryAcquire(a)) << "asking again keeps it";
 
     SingleInstance second(folder.path());
     EXPECT_FALSE(second.TryAcquire(a));
-    EXPECT_FALSE(second.Held());
+    EXPECT_FALSE(second.held());
 
     SingleInstance otherName(folder.path());
     EXPECT_TRUE(otherName.TryAcquire(b)) << "names are independent";
@@ -69,7 +69,7 @@ TEST(SingleInstanceTest, ForeignLockFileIsIgnored) {
     ASSERT_TRUE(QFile::link(target, link));
     SingleInstance instance(folder.path());
     EXPECT_TRUE(instance.TryAcquire(QStringLiteral("lock")));
-    EXPECT_FALSE(instance.Held());
+    EXPECT_FALSE(instance.held());
     EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
 }
 #endif

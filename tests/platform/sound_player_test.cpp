@@ -26,11 +26,11 @@ TEST(QtSoundPlayerTest, MissingFileOrFolderBeepsInstead) {
     ASSERT_TRUE(dir.isValid());
     QtSoundPlayer player;
     player.Play(QDir(dir.path()).filePath(QStringLiteral("dat/1.wav")));
-    EXPECT_EQ(player.BeepCount(), 1);
+    EXPECT_EQ(player.beepCount(), 1);
     player.Play(dir.path());
-    EXPECT_EQ(player.BeepCount(), 2);
+    EXPECT_EQ(player.beepCount(), 2);
     player.Play(QString());
-    EXPECT_EQ(player.BeepCount(), 3);
+    EXPECT_EQ(player.beepCount(), 3);
 }
 
 TEST(QtSoundPlayerTest, UnreadableWaveFileBeepsOnceLoadingFails) {
@@ -44,12 +44,12 @@ TEST(QtSoundPlayerTest, UnreadableWaveFileBeepsOnceLoadingFails) {
 
     QtSoundPlayer player;
     player.Play(path);
-    EXPECT_TRUE(WaitUntil([&] { return player.BeepCount() == 1; }, kLoadWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return player.beepCount() == 1; }, kLoadWaitMs));
     EXPECT_FALSE(player.IsReady(path));
 
     // Known to be broken now: the next alert beeps at once.
     player.Play(path);
-    EXPECT_EQ(player.BeepCount(), 2);
+    EXPECT_EQ(player.beepCount(), 2);
 }
 
 TEST(QtSoundPlayerTest, AlertSoundsLoadAndNewSoundsReplaceOldOnes) {
@@ -64,7 +64,7 @@ TEST(QtSoundPlayerTest, AlertSoundsLoadAndNewSoundsReplaceOldOnes) {
     EXPECT_TRUE(
         WaitUntil([&] { return player.IsReady(chime) && player.IsReady(beeps); }, kLoadWaitMs));
     player.Play(chime);
-    EXPECT_EQ(player.BeepCount(), 0);
+    EXPECT_EQ(player.beepCount(), 0);
 }
 
 TEST(RecordingSoundPlayerTest, RecordsPathsInOrder) {
@@ -73,9 +73,9 @@ TEST(RecordingSoundPlayerTest, RecordsPathsInOrder) {
     asInterface.Play(QStringLiteral("dat/1.wav"));
     asInterface.Play(QStringLiteral("dat/2.wav"));
     asInterface.Play(QStringLiteral("dat/2.wav"));
-    EXPECT_EQ(player.Played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
+    EXPECT_EQ(player.played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
     player.Clear();
-    EXPECT_TRUE(player.Played().isEmpty());
+    EXPECT_TRUE(player.played().isEmpty());
 }
 
 }  // namespace

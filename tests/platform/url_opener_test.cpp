@@ -56,8 +56,8 @@ TEST(UrlOpenerTest, RecordingOpenerRecordsEveryRequestAndOpensOnlyOpenableOnes) 
         EXPECT_EQ(opener.Open(address), c.openable) << c.address;
         if (c.openable) expectedOpened.append(address);
     }
-    EXPECT_EQ(opener.Requested().size(), static_cast<qsizetype>(std::size(kAddressCases)));
-    EXPECT_EQ(opener.Opened(), expectedOpened);
+    EXPECT_EQ(opener.requested().size(), static_cast<qsizetype>(std::size(kAddressCases)));
+    EXPECT_EQ(opener.opened(), expectedOpened);
 }
 
 TEST(UrlOpenerTest, DesktopOpenerRefusesWhatIsNotOpenable) {

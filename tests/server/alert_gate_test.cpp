@@ -121,8 +121,8 @@ TEST(AlertGateTest, TheSimulatedStreamHonoursEachClientsChoices) {
     for (int second = 0; second < 900; ++second) {
         for (const AlertEvent& e : engine.Advance(1.0)) {
             ++events;
-            const ListedStock& stock = engine.Market().Listing(e.stock);
-            const Board board = engine.Market().BoardOf(e.stock);
+            const ListedStock& stock = engine.market().Listing(e.stock);
+            const Board board = engine.market().BoardOf(e.stock);
             for (Client& c : clients) {
                 std::set<int> kinds;
                 ASSERT_TRUE(ParseNotifySelection(c.settings.notifys, kinds));

@@ -39,7 +39,7 @@ TEST(ClientFrameReaderTest, AFrameFedByteByByteDecodesOnceWhole) {
     ASSERT_EQ(reader.Next(out), Result::kText);
     EXPECT_EQ(out, text);
     EXPECT_EQ(reader.Next(out), Result::kNeedMore);
-    EXPECT_EQ(reader.Buffered(), 0u);
+    EXPECT_EQ(reader.buffered(), 0u);
 }
 
 TEST(ClientFrameReaderTest, SeveralFramesInOneReadComeOutInOrder) {
@@ -84,7 +84,7 @@ TEST(ClientFrameReaderTest, TheLongestLegalLengthIsWaitedFor) {
     const std::string body(2044, '\x55');  // complete but not a zlib stream
     reader.Append(body.data(), body.size());
     EXPECT_EQ(reader.Next(out), Result::kUndecodable);
-    EXPECT_EQ(reader.Buffered(), 0u);
+    EXPECT_EQ(reader.buffered(), 0u);
 }
 
 TEST(ClientFrameReaderTest, AnUndecodableBodyIsSkippedAndTheNextFrameStillReads) {
@@ -109,7 +109,7 @@ TEST(ClientFrameReaderTest, ALongStreamOfSmallFramesKeepsTheBufferSmall) {
         reader.Append(frame.data() + frame.size() / 2, frame.size() - frame.size() / 2);
         ASSERT_EQ(reader.Next(out), Result::kText) << i;
     }
-    EXPECT_EQ(reader.Buffered(), 0u);
+    EXPECT_EQ(reader.buffered(), 0u);
 }
 
 }  // namespace

@@ -86,11 +86,11 @@ protected:
 
 TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
     AlertServer& server = StartServer();
-    ASSERT_NE(server.Port(), 0);
-    EXPECT_TRUE(Logged("listening on 127.0.0.1:" + std::to_string(server.Port())));
+    ASSERT_NE(server.port(), 0);
+    EXPECT_TRUE(Logged("listening on 127.0.0.1:" + std::to_string(server.port())));
 
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(client.Connect(server.port()));
     ASSERT_TRUE(client.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(client.Next(reply));
@@ -119,7 +119,7 @@ TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
     Json::Value bye;
     ASSERT_TRUE(client.NextOfType("bye", bye));
     EXPECT_TRUE(client.WaitClosed());
-    EXPECT_FALSE(client.FrameError());
+    EXPECT_FALSE(client.frameError());
     EXPECT_TRUE(Logged("#1 connect 127.0.0.1:"));
     EXPECT_TRUE(Logged("#1 login accepted id=1A2B3C4D ver=217"));
     EXPECT_TRUE(Logged("#1 bye"));
@@ -129,7 +129,7 @@ TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {
 TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     StartServer();
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(m_server->Port()));
+    ASSERT_TRUE(client.Connect(m_server->port()));
     ASSERT_TRUE(client.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(client.NextOfType("login", reply));
@@ -137,7 +137,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     // The catalogue is large enough to travel compressed.
     ASSERT_TRUE(client.Send(Message({{"type", "alarms"}})));
     ASSERT_TRUE(client.NextOfType("alarms", reply));
-    EXPECT_TRUE(client.LastCompressed());
+    EXPECT_TRUE(client.lastCompressed());
     EXPECT_EQ(reply["arrAlarms"], BuildCatalogueJson());
     ASSERT_TRUE(client.Send(Message({{"type", "alarmsAck"}})));
 
@@ -145,7 +145,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     ASSERT_TRUE(client.Send(Message({{"type", "setNotify"}, {"notifys", chosen}})));
     ASSERT_TRUE(client.NextOfType("setNotify", reply));
     EXPECT_EQ(MemberText(reply, "ret"), "0");
-    EXPECT_FALSE(client.LastCompressed());  // small messages go plain
+    EXPECT_FALSE(client.lastCompressed());  // small messages go plain
     ASSERT_TRUE(
         client.Send(Message({{"type", "setFilter"}, {"market", "10"}, {"notifyCnt", "1"}})));
     ASSERT_TRUE(client.NextOfType("setFilter", reply));
@@ -175,7 +175,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
     // A new server on the same state file knows the client's choices.
     StartServer();
     WireTestClient again;
-    ASSERT_TRUE(again.Connect(m_server->Port()));
+    ASSERT_TRUE(again.Connect(m_server->port()));
     ASSERT_TRUE(again.Send(Login("1a2b3c4d")));
     ASSERT_TRUE(again.NextOfType("login", reply));
     EXPECT_EQ(MemberText(reply, "notifys"), chosen);
@@ -187,7 +187,7 @@ TEST_F(LoopbackTest, SettingsOverTheWireShapeTheAlertsAndSurviveARestart) {
 TEST_F(LoopbackTest, RefusedLoginIsAnsweredThenClosed) {
     StartServer();
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(m_server->Port()));
+    ASSERT_TRUE(client.Connect(m_server->port()));
     ASSERT_TRUE(client.Send(Login("not-an-id")));
     Json::Value reply;
     ASSERT_TRUE(client.Next(reply));
@@ -202,13 +202,13 @@ TEST_F(LoopbackTest, RefusedLoginIsAnsweredThenClosed) {
 TEST_F(LoopbackTest, ABadLengthDropsThatClientOnly) {
     StartServer();
     WireTestClient good;
-    ASSERT_TRUE(good.Connect(m_server->Port()));
+    ASSERT_TRUE(good.Connect(m_server->port()));
     ASSERT_TRUE(good.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(good.NextOfType("login", reply));
 
     WireTestClient bad;
-    ASSERT_TRUE(bad.Connect(m_server->Port()));
+    ASSERT_TRUE(bad.Connect(m_server->port()));
     const std::string header = {'\x88', '\x13', '\0', '\0'};  // 5000 > 2044
     ASSERT_TRUE(bad.SendRaw(header + std::string(64, 'x')));
     EXPECT_TRUE(bad.WaitClosed());
@@ -216,8 +216,8 @@ TEST_F(LoopbackTest, ABadLengthDropsThatClientOnly) {
 
     Json::Value alert;
     EXPECT_TRUE(good.NextOfType("stock", alert));
-    EXPECT_TRUE(good.Connected());
-    EXPECT_TRUE(WaitUntil([&] { return m_server->ConnectionCount() == 1; }));
+    EXPECT_TRUE(good.connected());
+    EXPECT_TRUE(WaitUntil([&] { return m_server->connectionCount() == 1; }));
     StopServer();
 }
 
@@ -230,7 +230,7 @@ TEST_F(LoopbackTest, ACorruptStateFileStillServesDefaults) {
     StartServer();
     EXPECT_TRUE(Logged("unreadable"));
     WireTestClient client;
-    ASSERT_TRUE(client.Connect(m_server->Port()));
+    ASSERT_TRUE(client.Connect(m_server->port()));
     ASSERT_TRUE(client.Send(Login()));
     Json::Value reply;
     ASSERT_TRUE(client.NextOfType("login", reply));

@@ -40,11 +40,11 @@ TEST(MarketSimulatorTest, LimitsAreTenPercentOfThePreviousCloseRounded) {
 TEST(MarketSimulatorTest, PricesStayWithinTheLimitsOverManySteps) {
     // Impulses included: the engine drives the market as the server does.
     AlertEngine engine(ListedStocks(), 2024, 3.0);
-    const MarketSimulator& market = engine.Market();
+    const MarketSimulator& market = engine.market();
     int atLimit = 0;
     for (int minute = 0; minute < 90; ++minute) {
         engine.Advance(60.0);
-        for (std::size_t i = 0; i < market.Size(); ++i) {
+        for (std::size_t i = 0; i < market.size(); ++i) {
             const StockDay& d = market.Day(i);
             ASSERT_GE(d.low, d.limitDown) << market.Listing(i).code;
             ASSERT_LE(d.high, d.limitUp) << market.Listing(i).code;
@@ -61,23 +61,23 @@ TEST(MarketSimulatorTest, PricesStayWithinTheLimitsOverManySteps) {
     // The limits are reached at times, but most stocks stay well inside them.
     EXPECT_GT(atLimit, 0);
     int far = 0;
-    for (std::size_t i = 0; i < market.Size(); ++i) {
+    for (std::size_t i = 0; i < market.size(); ++i) {
         const StockDay& d = market.Day(i);
         if (std::abs(d.PercentOf(d.last)) > 8) ++far;
     }
-    EXPECT_LT(far, static_cast<int>(market.Size()) / 10);
+    EXPECT_LT(far, static_cast<int>(market.size()) / 10);
 }
 
 TEST(MarketSimulatorTest, ANewDayStartsFromTheLastPrice) {
     AlertEngine engine(ListedStocks(), 5, 10.0);
     engine.Advance(600.0);
     std::vector<int> lasts;
-    for (std::size_t i = 0; i < engine.Market().Size(); ++i) {
-        lasts.push_back(engine.Market().Day(i).last);
+    for (std::size_t i = 0; i < engine.market().size(); ++i) {
+        lasts.push_back(engine.market().Day(i).last);
     }
     engine.OpenDay();
-    for (std::size_t i = 0; i < engine.Market().Size(); ++i) {
-        const StockDay& d = engine.Market().Day(i);
+    for (std::size_t i = 0; i < engine.market().size(); ++i) {
+        const StockDay& d = engine.market().Day(i);
         EXPECT_EQ(d.previousClose, lasts[i]);
         EXPECT_EQ(d.high, d.open);
         EXPECT_EQ(d.low, d.open);
@@ -91,7 +91,7 @@ std::vector<std::string> Stream(std::uint64_t seed, double seconds) {
     std::vector<std::string> out;
     for (const AlertEvent& e : engine.Advance(seconds)) {
         out.push_back(
-            WriteCompactJson(BuildStockMessage(e, engine.Market().Listing(e.stock), "10:00:00")));
+            WriteCompactJson(BuildStockMessage(e, engine.market().Listing(e.stock), "10:00:00")));
     }
     return out;
 }
@@ -131,7 +131,7 @@ TEST(MarketSimulatorTest, StockMessagesCarryEveryField) {
     std::map<int, int> kinds;
     for (int i = 0; i < 1800; ++i) {
         for (const AlertEvent& e : engine.Advance(1.0)) {
-            const ListedStock& stock = engine.Market().Listing(e.stock);
+            const ListedStock& stock = engine.market().Listing(e.stock);
             const Json::Value m = BuildStockMessage(e, stock, "09:31:02");
             ++kinds[e.kind];
             for (const char* key : {"type", "co", "na", "ti", "tp", "ra", "in", "no", "op", "cl",

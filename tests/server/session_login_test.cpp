@@ -68,7 +68,7 @@ TEST_F(SessionLoginTest, AcceptsOnlyEightHexDigitsAndAVersion) {
         ASSERT_EQ(outcome.replies.size(), 1u) << c.what;
         const Json::Value& reply = outcome.replies[0];
         EXPECT_EQ(MemberText(reply, "type"), "login") << c.what;
-        EXPECT_EQ(session.LoggedIn(), c.accepted) << c.what;
+        EXPECT_EQ(session.loggedIn(), c.accepted) << c.what;
         EXPECT_EQ(outcome.close, !c.accepted) << c.what;
         if (c.accepted) {
             EXPECT_EQ(MemberText(reply, "success"), "1") << c.what;
@@ -91,7 +91,7 @@ TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
         ASSERT_TRUE(reply.isMember(key)) << key;
         EXPECT_TRUE(reply[key].isString()) << key;
     }
-    EXPECT_EQ(session.ClientId(), "ABCDEF01");
+    EXPECT_EQ(session.clientId(), "ABCDEF01");
     // A client never seen before: every kind, every board, ten per stock.
     EXPECT_EQ(MemberText(reply, "notifys"), AllKindsSelection());
     EXPECT_EQ(MemberText(reply, "market"), "15");
@@ -168,8 +168,8 @@ TEST_F(SessionLoginTest, NothingButLoginIsAnsweredBeforeLogin) {
         EXPECT_TRUE(outcome.replies.empty()) << type;
         EXPECT_FALSE(outcome.close) << type;
     }
-    EXPECT_FALSE(session.LoggedIn());
-    EXPECT_EQ(m_store.Size(), 0u);
+    EXPECT_FALSE(session.loggedIn());
+    EXPECT_EQ(m_store.size(), 0u);
 }
 
 TEST_F(SessionLoginTest, CatalogueRequestAfterLogin) {

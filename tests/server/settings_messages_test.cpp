@@ -158,7 +158,7 @@ TEST_F(SettingsMessagesTest, AcceptedSettingsComeBackAtTheNextLogin) {
     ASSERT_EQ(MemberText(Reply(setFilter), "ret"), "0");
 
     // A new store on the same file: what a restarted server reads.
-    SettingsStore reopened(m_store.Path());
+    SettingsStore reopened(m_store.path());
     ASSERT_EQ(reopened.Load(), SettingsStore::LoadResult::kLoaded);
     ClientDirectory clients(reopened);
     Session next(clients, m_options, [] { return TradingMorning(); });

@@ -36,7 +36,7 @@ TEST(SettingsStoreTest, SettingsSurviveARestart) {
     }
     SettingsStore store(path);
     ASSERT_EQ(store.Load(), SettingsStore::LoadResult::kLoaded);
-    EXPECT_EQ(store.Size(), 2u);
+    EXPECT_EQ(store.size(), 2u);
     EXPECT_EQ(store.Get("1A2B3C4D"), (ClientSettings{"<2>", 9, 6}));
     EXPECT_EQ(store.Get("0000000F"), (ClientSettings{"<44>", 2, 1}));
     EXPECT_EQ(store.Get("FFFFFFFF"), DefaultClientSettings());

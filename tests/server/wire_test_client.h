@@ -25,10 +25,10 @@ public:
                     int* skipped = nullptr);
     // Waits until the server has closed the connection.
     bool WaitClosed(int timeoutMs = 5000);
-    bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
-    bool FrameError() const { return m_frameError; }
+    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool frameError() const { return m_frameError; }
     // Whether the last message came in a compressed frame.
-    bool LastCompressed() const { return m_lastCompressed; }
+    bool lastCompressed() const { return m_lastCompressed; }
 
 private:
     // One whole message from the bytes received so far, if they hold one.

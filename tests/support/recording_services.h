@@ -12,7 +12,7 @@ namespace tolvane::test {
 class RecordingSoundPlayer : public SoundPlayer {
 public:
     void Play(const QString& path) override { m_played.append(path); }
-    const QStringList& Played() const { return m_played; }
+    const QStringList& played() const { return m_played; }
     void Clear() { m_played.clear(); }
 
 private:
@@ -24,8 +24,8 @@ private:
 class RecordingUrlOpener : public UrlOpener {
 public:
     bool Open(const QString& address) override;
-    const QStringList& Requested() const { return m_requested; }
-    const QStringList& Opened() const { return m_opened; }
+    const QStringList& requested() const { return m_requested; }
+    const QStringList& opened() const { return m_opened; }
 
 private:
     QStringList m_requested;

@@ -17,25 +17,25 @@ TestPeer::TestPeer() {
             m_received.clear();
             ++m_connections;
             connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                if (s == m_client) onData();
+                if (s == m_client) OnData();
             });
         }
     });
 }
 
-int TestPeer::countRequests(const std::string& type) const {
+int TestPeer::CountRequests(const std::string& type) const {
     int n = 0;
     for (const Json::Value& v : m_received) n += MemberText(v, "type") == type;
     return n;
 }
 
-void TestPeer::onData() {
+void TestPeer::OnData() {
     m_buffer.append(m_client->readAll());
     while (m_buffer.size() >= 4) {
         std::int32_t n = 0;
         std::memcpy(&n, m_buffer.constData(), 4);  // little-endian host
         if (n < 0 || n > 8192) {
-            closeClient();
+            CloseClient();
             return;
         }
         if (m_buffer.size() < 4 + n) return;
@@ -50,21 +50,21 @@ void TestPeer::onData() {
     }
 }
 
-void TestPeer::send(const Json::Value& message, bool compress) {
+void TestPeer::Send(const Json::Value& message, bool compress) {
     std::string frame;
     std::string text = WriteCompactJson(message);
     text.pop_back();  // the server's payload carries no line feed
     if (EncodeServerFrame(text, compress, frame))
-        sendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
+        SendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
 }
 
-void TestPeer::sendRaw(const QByteArray& bytes) {
+void TestPeer::SendRaw(const QByteArray& bytes) {
     if (!m_client) return;
     m_client->write(bytes);
     m_client->flush();
 }
 
-void TestPeer::closeClient() {
+void TestPeer::CloseClient() {
     if (!m_client) return;
     m_client->abort();
     m_client->deleteLater();

@@ -23,14 +23,14 @@ public:
     const std::vector<Json::Value>& received() const { return m_received; }
     int connections() const { return m_connections; }
 
-    int countRequests(const std::string& type) const;
+    int CountRequests(const std::string& type) const;
 
-    void send(const Json::Value& message, bool compress = false);
-    void sendRaw(const QByteArray& bytes);
-    void closeClient();   // the server ends the connection
+    void Send(const Json::Value& message, bool compress = false);
+    void SendRaw(const QByteArray& bytes);
+    void CloseClient();   // the server ends the connection
 
 private:
-    void onData();
+    void OnData();
 
     QTcpServer m_server;
     QTcpSocket* m_client = nullptr;

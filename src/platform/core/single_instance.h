@@ -26,7 +26,7 @@ public:
     // at all (folder not writable) does not keep the program from running.
     bool TryAcquire(const QString& name = kSingleInstanceName);
 
-    bool Held() const { return m_held; }
+    bool held() const { return m_held; }
 
 private:
     void Release();

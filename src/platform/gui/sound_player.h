@@ -27,7 +27,7 @@ public:
     void Play(const QString& path) override;
 
     // How often Play fell back to the beep (for tests and diagnostics).
-    int BeepCount() const { return m_beeps; }
+    int beepCount() const { return m_beeps; }
     // True once the file has been loaded and can be played (no device needed).
     bool IsReady(const QString& path) const;
 
