@@ -57,7 +57,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     // The catalogue is asked for on a first run and acknowledged.
     EXPECT_TRUE(WaitForServerLog(QStringLiteral("catalogue acknowledged")))
         << ServerLog().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(m_root.filePath("home/.local/share/qorv/cfg")));
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("home/.local/share/qorv/cfg")));
     // Time-based on purpose: the client shows nothing outside its window per alert, so at
     // 20 a second this leaves room for far more than the six lines checked below.
     RunEventsFor(3000);
@@ -69,7 +69,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     EXPECT_EQ(client->exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(client->readAllStandardError())
                     .contains(QStringLiteral("message box [提示] 确定退出吗？")));
-    const std::string log = ReadDayLog("20261215", m_workDir);
+    const std::string log = ReadDayLog("20261215", workDir);
     const auto lines = CompleteLines(log);
     ASSERT_GT(lines.size(), 5u);
     for (std::string_view line : lines) {

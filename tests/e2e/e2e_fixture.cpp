@@ -12,12 +12,12 @@ namespace tolvane::test {
 QString EndToEndTest::BuildDir() { return QStringLiteral(TOLVANE_BUILD_DIR); }
 
 void EndToEndTest::SetUp() {
-    ASSERT_TRUE(m_root.isValid());
+    ASSERT_TRUE(root.isValid());
     for (const char* sub : {"home", "tmp", "work", "work/dat"})
-        ASSERT_TRUE(QDir(m_root.path()).mkpath(sub));
-    m_workDir = m_root.filePath("work");
+        ASSERT_TRUE(QDir(root.path()).mkpath(sub));
+    workDir = root.filePath("work");
     for (const char* wav : {"1.wav", "2.wav"})
-        QFile::copy(BuildDir() + "/dat/" + wav, m_workDir + "/dat/" + wav);
+        QFile::copy(BuildDir() + "/dat/" + wav, workDir + "/dat/" + wav);
 
     // A display of our own: Xvfb picks a free number and tells it on stdout,
     // so tests running side by side never share one. Without -noreset the
@@ -39,10 +39,10 @@ void EndToEndTest::SetUp() {
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert("DISPLAY", m_display);
     m_env.insert("QT_QPA_PLATFORM", "xcb");
-    m_env.insert("HOME", m_root.filePath("home"));
-    m_env.insert("XDG_DATA_HOME", m_root.filePath("home/.local/share"));
-    m_env.insert("XDG_CONFIG_HOME", m_root.filePath("home/.config"));
-    m_env.insert("TMPDIR", m_root.filePath("tmp"));
+    m_env.insert("HOME", root.filePath("home"));
+    m_env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
+    m_env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
+    m_env.insert("TMPDIR", root.filePath("tmp"));
     m_env.insert("TOLVANE_TODAY", "20261215");
     m_env.remove("WAYLAND_DISPLAY");
 
@@ -73,21 +73,21 @@ std::unique_ptr<QProcess> EndToEndTest::StartClient(const QStringList& args, con
     QProcessEnvironment e = m_env;
     e.insert("TOLVANE_BOX_ANSWER", answer);
     p->setProcessEnvironment(e);
-    p->setWorkingDirectory(m_workDir);
+    p->setWorkingDirectory(workDir);
     p->start(BuildDir() + "/tolvane", args);
     p->waitForStarted(5000);
     return p;
 }
 
 bool EndToEndTest::StartServer(const QStringList& extra) {
-    m_serverLogPath = m_root.filePath("server.log");
+    m_serverLogPath = root.filePath("server.log");
     m_server = std::make_unique<QProcess>();
     m_server->setProcessEnvironment(m_env);
     m_server->setStandardOutputFile(m_serverLogPath);
     m_server->setStandardErrorFile(m_serverLogPath, QIODevice::Append);
     m_server->start(
         BuildDir() + "/tolvane-server",
-        QStringList{"--port", "0", "--state", m_root.filePath("server-state.json")} + extra);
+        QStringList{"--port", "0", "--state", root.filePath("server-state.json")} + extra);
     if (!m_server->waitForStarted(5000)) return false;
     static const QRegularExpression re(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     return WaitUntil(

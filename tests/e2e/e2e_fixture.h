@@ -35,9 +35,11 @@ protected:
     bool Wmctrl(const QStringList& args, QByteArray* output = nullptr) const;
     static QString BuildDir();
 
-    QTemporaryDir m_root;
+    QTemporaryDir root;  // private home, temp and working folders
+    QString workDir;     // the client's working folder (its "dat")
+
+private:
     QProcessEnvironment m_env;
-    QString m_workDir;
     std::unique_ptr<QProcess> m_xvfb, m_wm, m_server;
     QString m_display;
     quint16 m_serverPort = 0;
