@@ -4,8 +4,8 @@
 #include "alerts/alarm_rows.h"
 #include "bench_app.h"
 
-#include <QImage>
 #include <benchmark/benchmark.h>
+#include <QImage>
 
 #include <cstdio>
 #include <memory>

@@ -1,9 +1,9 @@
 // Entry point of tolvane-bench, shared by every benchmark file.
 #include "bench_app.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QtGlobal>
-#include <benchmark/benchmark.h>
 
 QApplication& BenchApplication() {
     static QApplication* app = [] {

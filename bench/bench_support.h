@@ -3,8 +3,8 @@
 // the window's files, and services that neither sound, browse nor exit.
 #include "app/monitor_dlg.h"
 
-#include <QString>
 #include <json/value.h>
+#include <QString>
 
 #include <memory>
 #include <string>

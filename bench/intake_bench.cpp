@@ -6,15 +6,15 @@
 #include "bench_support.h"
 #include "connection/connection_state.h"
 #include "connection/dispatch.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
 #include "connection/send_json.h"
 #include "platform/gui/sound_player.h"
 #include "recording_services.h"
 #include "test_peer.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -89,7 +89,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        if (m_listen < 0 ||
+            ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
             ::listen(m_listen, 1) != 0 ||
             ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             return;
@@ -198,9 +199,8 @@ void BM_IntakeEndToEnd(benchmark::State& state) {
 
             const auto start = Clock::now();
             feed.SendBurst();
-            const bool all = SpinUntil(
-                [&] { return dlg->m_alarmList.rowCount() >= kBurstAlerts; },
-                std::chrono::seconds(60));
+            const bool all = SpinUntil([&] { return dlg->m_alarmList.rowCount() >= kBurstAlerts; },
+                                       std::chrono::seconds(60));
             const auto end = Clock::now();
             if (!all || dlg->m_alarmList.rowCount() != kBurstAlerts) {
                 state.SkipWithError("the burst did not arrive whole");

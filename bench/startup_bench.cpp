@@ -4,13 +4,13 @@
 #include "alerts/alarm_rows.h"
 #include "bench_support.h"
 #include "connection/connection_state.h"
-#include "wire/json_text.h"
 #include "platform/core/text_codec.h"
 #include "storage/day_alerts.h"
+#include "wire/json_text.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QWindow>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
@@ -60,7 +60,8 @@ void RunStartup(benchmark::State& state, int alerts) {
         warm->OnInitDialog();
         warm->show();
         const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!warm->startUpFinished() && Clock::now() < deadline) QCoreApplication::processEvents();
+        while (!warm->startUpFinished() && Clock::now() < deadline)
+            QCoreApplication::processEvents();
         warm.reset();
         QCoreApplication::processEvents();
     }
@@ -79,7 +80,8 @@ void RunStartup(benchmark::State& state, int alerts) {
         while (!Shown(*dlg) && Clock::now() < deadline) QCoreApplication::processEvents();
         const auto end = Clock::now();
         // The day's alerts fill in right after the window first shows.
-        while (!dlg->startUpFinished() && Clock::now() < deadline) QCoreApplication::processEvents();
+        while (!dlg->startUpFinished() && Clock::now() < deadline)
+            QCoreApplication::processEvents();
         loadedSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++runs;
 

@@ -32,9 +32,9 @@ struct WeightedImpulse {
 
 // Runs to the limit are rare: a sealed stock stays at its limit for minutes.
 constexpr WeightedImpulse kImpulseMix[] = {
-    {Impulse::kSurge, 20},    {Impulse::kPlunge, 18},     {Impulse::kToLimitUp, 2},
-    {Impulse::kToLimitDown, 1}, {Impulse::kBigBuy, 15},   {Impulse::kBigSell, 14},
-    {Impulse::kVolumeUp, 12}, {Impulse::kVolumeDown, 12},
+    {Impulse::kSurge, 20},      {Impulse::kPlunge, 18},     {Impulse::kToLimitUp, 2},
+    {Impulse::kToLimitDown, 1}, {Impulse::kBigBuy, 15},     {Impulse::kBigSell, 14},
+    {Impulse::kVolumeUp, 12},   {Impulse::kVolumeDown, 12},
 };
 
 // Beyond this change an ordinary impulse turns round.
@@ -45,10 +45,8 @@ int Direction(Impulse impulse) {
         case Impulse::kSurge:
         case Impulse::kToLimitUp:
         case Impulse::kBigBuy:
-        case Impulse::kVolumeUp:
-            return 1;
-        default:
-            return -1;
+        case Impulse::kVolumeUp: return 1;
+        default: return -1;
     }
 }
 
@@ -152,7 +150,7 @@ void AlertEngine::StepOnce(std::vector<AlertEvent>& out) {
     // Whatever the budget does not cover is dropped: a random choice, so no
     // stock and no kind is favoured by its place in the table.
     m_budget = std::min(m_budget + m_alertsPerSecond * kStepSeconds,
-                       std::max(kBudgetSeconds * m_alertsPerSecond, 2.0));
+                        std::max(kBudgetSeconds * m_alertsPerSecond, 2.0));
     SimRandom& random = m_market.Random();
     for (std::size_t n = m_candidates.size(); n > 1; --n) {
         std::swap(m_candidates[n - 1], m_candidates[random.Index(n)]);

@@ -16,8 +16,7 @@ const std::vector<CatalogueHeading>& CatalogueHeadings() {
              {kBigBuyOrder, "大单买入", "单笔买入超过300万元", false, Trend::kRising},
              {kBigSellOrder, "大单卖出", "单笔卖出超过300万元", false, Trend::kFalling},
              {kVolumeSurgeUp, "放量上涨", "1分钟量比超过3倍且价格上涨", true, Trend::kRising},
-             {kVolumeSurgeDown, "放量下跌", "1分钟量比超过3倍且价格下跌", false,
-              Trend::kFalling},
+             {kVolumeSurgeDown, "放量下跌", "1分钟量比超过3倍且价格下跌", false, Trend::kFalling},
          }},
         {"涨停跌停",
          {

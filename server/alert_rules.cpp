@@ -8,21 +8,34 @@ namespace tolvane::server {
 
 namespace {
 
-constexpr double kRapidPercent = 2.0;        // within one minute
-constexpr double kFiveMinutePercent = 4.0;   // within five minutes
-constexpr double kVolumeRatio = 3.0;         // the latest minute against a normal one
-constexpr double kVolumeMovePercent = 0.5;   // the price move that goes with it
-constexpr double kNewExtremePercent = 2.0;   // highs and lows below this are noise
+constexpr double kRapidPercent = 2.0;       // within one minute
+constexpr double kFiveMinutePercent = 4.0;  // within five minutes
+constexpr double kVolumeRatio = 3.0;        // the latest minute against a normal one
+constexpr double kVolumeMovePercent = 0.5;  // the price move that goes with it
+constexpr double kNewExtremePercent = 2.0;  // highs and lows below this are noise
 constexpr double kNearLimitPercent = 8.5;
 constexpr double kNearLimitRearm = 7.5;
 constexpr double kFivePercent = 5.0;
 constexpr double kFiveRearm = 4.0;
-constexpr double kSideMargin = 0.003;        // relative distance that counts as a crossing
-constexpr int kCrossingQuietSteps = 600;     // a price hovering at a line fires once
+constexpr double kSideMargin = 0.003;     // relative distance that counts as a crossing
+constexpr int kCrossingQuietSteps = 600;  // a price hovering at a line fires once
 
 // Rule slots for the quiet periods.
-enum Slot { kRise, kFall, kSurge5, kPlunge5, kVolUp, kVolDown, kHigh, kLow, kAvgUp, kAvgDown,
-            kTurnUp, kTurnDown, kSlotCount };
+enum Slot {
+    kRise,
+    kFall,
+    kSurge5,
+    kPlunge5,
+    kVolUp,
+    kVolDown,
+    kHigh,
+    kLow,
+    kAvgUp,
+    kAvgDown,
+    kTurnUp,
+    kTurnDown,
+    kSlotCount
+};
 
 std::string Format(const char* format, double value) {
     char text[48];
@@ -111,7 +124,8 @@ void AlertRules::EvaluateStock(const MarketSimulator& market, std::size_t i, Mem
 
     // Limits.
     if (d.last == d.limitUp && m.last != d.limitUp) fire(kLimitUpHit, "涨停" + PriceText(d.last));
-    if (d.last != d.limitUp && m.last == d.limitUp) fire(kLimitUpOpened, "开板" + PriceText(d.last));
+    if (d.last != d.limitUp && m.last == d.limitUp)
+        fire(kLimitUpOpened, "开板" + PriceText(d.last));
     if (d.last == d.limitDown && m.last != d.limitDown) {
         fire(kLimitDownHit, "跌停" + PriceText(d.last));
     }

@@ -12,8 +12,8 @@ namespace tolvane::server {
 
 struct AlertCandidate {
     std::size_t stock = 0;
-    int kind = 0;          // an AlertKindId
-    std::string note;      // the alert's short second text ("in")
+    int kind = 0;      // an AlertKindId
+    std::string note;  // the alert's short second text ("in")
 };
 
 class AlertRules {
@@ -30,8 +30,8 @@ private:
         int last = 0;
         int high = 0;
         int low = 0;
-        int averageSide = 0;     // +1 above the average price, -1 below, 0 not yet known
-        int closeSide = 0;       // the same against the previous close
+        int averageSide = 0;  // +1 above the average price, -1 below, 0 not yet known
+        int closeSide = 0;    // the same against the previous close
         bool fiveUpArmed = true;
         bool fiveDownArmed = true;
         bool nearUpArmed = true;

@@ -35,8 +35,8 @@ Session::Clock SystemClock() {
 
 }  // namespace
 
-AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log,
-                         Session::Clock clock, QObject* parent)
+AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log, Session::Clock clock,
+                         QObject* parent)
     : QObject(parent),
       m_options(options),
       m_log(log),
@@ -62,14 +62,14 @@ bool AlertServer::Start(QString* error) {
     switch (m_store.Load()) {
         case SettingsStore::LoadResult::kLoaded:
             m_log.Line("state " + m_store.path().toStdString() + ": " +
-                      std::to_string(m_store.size()) + " clients");
+                       std::to_string(m_store.size()) + " clients");
             break;
         case SettingsStore::LoadResult::kMissing:
             m_log.Line("state " + m_store.path().toStdString() + ": new file");
             break;
         case SettingsStore::LoadResult::kCorrupt:
             m_log.Line("state " + m_store.path().toStdString() +
-                      ": unreadable, kept as .corrupt; starting with defaults");
+                       ": unreadable, kept as .corrupt; starting with defaults");
             break;
     }
     if (!m_listener.listen(QHostAddress(QString(protocol::kDefaultHost)), m_options.port)) {
@@ -77,9 +77,9 @@ bool AlertServer::Start(QString* error) {
         return false;
     }
     m_log.Line("seed " + std::to_string(m_seed) + ", " +
-              QString::number(m_options.rate).toStdString() + " alerts/s");
+               QString::number(m_options.rate).toStdString() + " alerts/s");
     m_log.Line(std::string("listening on ") + protocol::kDefaultHost + ":" +
-              std::to_string(m_listener.serverPort()));
+               std::to_string(m_listener.serverPort()));
     m_sinceTick.start();
     m_tick.start();
     return true;
@@ -134,7 +134,7 @@ void AlertServer::OnTick() {
 
 void AlertServer::OnClosed(ClientConnection* connection) {
     m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),
-                       m_connections.end());
+                        m_connections.end());
     connection->deleteLater();
     if (m_stopping && m_connections.empty()) FinishStop();
 }

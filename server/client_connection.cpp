@@ -1,8 +1,8 @@
 #include "client_connection.h"
 
+#include "server_log.h"
 #include "wire/json_text.h"
 #include "wire/message_frame.h"
-#include "server_log.h"
 
 #include <QTcpSocket>
 

@@ -11,8 +11,7 @@ struct ClientSettings {
     int notifyCnt = 0;    // alerts per stock per day, >= 1
 
     bool operator==(const ClientSettings& other) const {
-        return notifys == other.notifys && market == other.market &&
-               notifyCnt == other.notifyCnt;
+        return notifys == other.notifys && market == other.market && notifyCnt == other.notifyCnt;
     }
 };
 

@@ -16,14 +16,11 @@ int main(int argc, char** argv) {
     ServerOptions options;
     QString message;
     switch (ParseServerOptions(QCoreApplication::arguments(), options, message)) {
-        case OptionsOutcome::kHelp:
-            std::fputs(message.toLocal8Bit().constData(), stdout);
-            return 0;
+        case OptionsOutcome::kHelp: std::fputs(message.toLocal8Bit().constData(), stdout); return 0;
         case OptionsOutcome::kError:
             std::fprintf(stderr, "tolvane-server: %s\n", message.toLocal8Bit().constData());
             return 2;
-        case OptionsOutcome::kRun:
-            break;
+        case OptionsOutcome::kRun: break;
     }
 
     ServerLog log;

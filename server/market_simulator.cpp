@@ -127,8 +127,8 @@ void MarketSimulator::StepStock(Stock& s) {
     }
     s.anchorPercent -= s.anchorPercent * kAnchorFadePerStep;
     if (m_random.Chance(kAnchorWanderChance)) {
-        s.anchorPercent = std::clamp(s.anchorPercent + 1.5 * m_random.Normal(), -kAnchorLimit,
-                                     kAnchorLimit);
+        s.anchorPercent =
+            std::clamp(s.anchorPercent + 1.5 * m_random.Normal(), -kAnchorLimit, kAnchorLimit);
     }
 
     const int price = std::clamp(RoundFen(s.price), d.limitDown, d.limitUp);

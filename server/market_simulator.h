@@ -44,13 +44,13 @@ struct BigOrder {
 };
 
 enum class Impulse {
-    kSurge,       // a fast rise of a few percent
-    kPlunge,      // a fast fall of a few percent
-    kToLimitUp,   // a run that ends at the upper limit
+    kSurge,      // a fast rise of a few percent
+    kPlunge,     // a fast fall of a few percent
+    kToLimitUp,  // a run that ends at the upper limit
     kToLimitDown,
-    kBigBuy,      // one large buy order, then some follow-through
+    kBigBuy,  // one large buy order, then some follow-through
     kBigSell,
-    kVolumeUp,    // a minute of heavy volume while the price rises
+    kVolumeUp,  // a minute of heavy volume while the price rises
     kVolumeDown,
 };
 
@@ -82,9 +82,7 @@ public:
     // new one; a stock sealed at a limit ignores it.
     void StartImpulse(std::size_t i, Impulse impulse);
     // Under an impulse or sealed at a limit.
-    bool Busy(std::size_t i) const {
-        return m_stocks[i].impulseSteps > 0 || m_stocks[i].seal != 0;
-    }
+    bool Busy(std::size_t i) const { return m_stocks[i].impulseSteps > 0 || m_stocks[i].seal != 0; }
 
     SimRandom& Random() { return m_random; }
 
@@ -93,7 +91,7 @@ private:
         ListedStock listing;
         Board board = Board::kOther;
         StockDay day;
-        double price = 0;         // continuous price in fen; last is its rounding
+        double price = 0;          // continuous price in fen; last is its rounding
         double anchorPercent = 0;  // level the walk drifts back towards
         double normalStepVolume = 0;
         int impulseSteps = 0;

@@ -16,15 +16,18 @@ constexpr int kMaxKeepAliveMs = protocol::kServerKeepAliveMs - 10000;
 OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& options,
                                   QString& message) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Tolvane demo alert server: a simulated A-share market "
-                                     "that pushes alerts to Tolvane clients.");
+    parser.setApplicationDescription(
+        "Tolvane demo alert server: a simulated A-share market "
+        "that pushes alerts to Tolvane clients.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     const QCommandLineOption port("port", "TCP port on 127.0.0.1 (0: any free port).", "N",
                                   QString::number(protocol::kDefaultPort));
     const QCommandLineOption state("state", "File that keeps each client's settings.", "FILE",
                                    options.statePath);
-    const QCommandLineOption trading("trading", "Trading flag sent at login: on, off or auto "
-                                     "(A-share hours, China time).", "MODE", "auto");
+    const QCommandLineOption trading("trading",
+                                     "Trading flag sent at login: on, off or auto "
+                                     "(A-share hours, China time).",
+                                     "MODE", "auto");
     const QCommandLineOption url("url", "Help page address sent at login.", "URL");
     const QCommandLineOption dl("dl", "Download address sent at login.", "URL");
     const QCommandLineOption latestVer("latest-ver", "Newest client version sent at login.",
@@ -33,12 +36,13 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
     const QCommandLineOption forceUpdate("force-update", "Mark the update as compulsory.");
     const QCommandLineOption catalogue("catalogue-updated",
                                        "Tell clients to fetch the alert catalogue again.");
-    const QCommandLineOption rate("rate",
-                                  "Alerts per second before each client's filter (0..20).", "N",
-                                  "3");
+    const QCommandLineOption rate("rate", "Alerts per second before each client's filter (0..20).",
+                                  "N", "3");
     const QCommandLineOption seed("seed", "Seed of the market simulation.", "N");
-    const QCommandLineOption keepAlive("keepalive-ms", "Interval of keep-alive messages "
-                                       "(1..290000).", "MS", "60000");
+    const QCommandLineOption keepAlive("keepalive-ms",
+                                       "Interval of keep-alive messages "
+                                       "(1..290000).",
+                                       "MS", "60000");
     parser.addOptions({help, port, state, trading, url, dl, latestVer, updateMsg, forceUpdate,
                        catalogue, rate, seed, keepAlive});
 

@@ -13,7 +13,7 @@ namespace tolvane::server {
 enum class TradingMode { kAuto, kOn, kOff };
 
 struct ServerOptions {
-    quint16 port = protocol::kDefaultPort;       // 0: any free port
+    quint16 port = protocol::kDefaultPort;  // 0: any free port
     QString statePath = "tolvane-server-state.json";
     TradingMode trading = TradingMode::kAuto;
     std::string url = "https://example.com/tolvane/help.html";
@@ -22,9 +22,9 @@ struct ServerOptions {
     std::string updateMsg = "发现新版本，是否立即下载？";
     bool forceUpdate = false;
     bool catalogueUpdated = false;
-    double rate = 3.0;                            // alerts per second, all clients' stream
+    double rate = 3.0;  // alerts per second, all clients' stream
     std::uint64_t seed = 0;
-    bool seedGiven = false;                       // otherwise a random seed is drawn
+    bool seedGiven = false;  // otherwise a random seed is drawn
     int keepAliveMs = 60000;
 };
 

@@ -109,8 +109,7 @@ Session::Outcome Session::HandleLogin(const Json::Value& request) {
         reply["url"] = m_options.url;
         outcome.replies.push_back(reply);
         outcome.close = true;
-        outcome.log = "login refused (" + std::string(id.empty() ? "bad id" : "no version") +
-                      ")";
+        outcome.log = "login refused (" + std::string(id.empty() ? "bad id" : "no version") + ")";
         m_loggedIn = false;
         return outcome;
     }

@@ -3,8 +3,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <csignal>
 #include <windows.h>
+#include <csignal>
 
 // Windows has no SIGTERM for console programs: Ctrl+C and Ctrl+Break arrive
 // as console control events on a thread of their own, closing the console or

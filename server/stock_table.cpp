@@ -6,6 +6,8 @@ namespace {
 
 // Real codes and names; the closes are rough levels, good enough for a
 // simulation whose moves are measured against them.
+// Three stocks a line keep the table readable.
+// clang-format off
 const ListedStock kStocks[] = {
     // 沪A
     {"600000", "浦发银行", 712}, {"600004", "白云机场", 1085}, {"600009", "上海机场", 3420},
@@ -180,6 +182,7 @@ const ListedStock kStocks[] = {
     {"300896", "爱美客", 22886}, {"300919", "中伟股份", 4886}, {"300979", "华利集团", 5886},
     {"300999", "金龙鱼", 3486}, {"301236", "软通动力", 4886},
 };
+// clang-format on
 
 }  // namespace
 

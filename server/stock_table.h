@@ -6,8 +6,8 @@
 namespace tolvane::server {
 
 struct ListedStock {
-    const char* code;     // six digits
-    const char* name;     // UTF-8
+    const char* code;      // six digits
+    const char* name;      // UTF-8
     int previousCloseFen;  // closing price of the day before the server started, in fen
 };
 

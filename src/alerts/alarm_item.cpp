@@ -1,8 +1,8 @@
 #include "alerts/alarm_item.h"
 
 #include "alerts/leading_number.h"
-#include "wire/json_text.h"
 #include "platform/core/text_codec.h"
+#include "wire/json_text.h"
 
 namespace tolvane {
 

@@ -12,15 +12,15 @@ namespace tolvane {
 
 // The members of an alert that the list reads; other members are ignored.
 namespace alarm_key {
-inline constexpr const char* kCode = "co";      // stock code, text
-inline constexpr const char* kName = "na";      // stock name, text
-inline constexpr const char* kTime = "ti";      // time of the alert, text
-inline constexpr const char* kType = "tp";      // alert type, text
-inline constexpr const char* kChange = "ra";    // price change in percent, text
-inline constexpr const char* kInfo = "in";      // short text beneath the change
-inline constexpr const char* kFigure = "no";    // number, shown divided by 100
-inline constexpr const char* kOpen = "op";      // numbers in percent against the
-inline constexpr const char* kClose = "cl";     // previous close: the candle glyph
+inline constexpr const char* kCode = "co";    // stock code, text
+inline constexpr const char* kName = "na";    // stock name, text
+inline constexpr const char* kTime = "ti";    // time of the alert, text
+inline constexpr const char* kType = "tp";    // alert type, text
+inline constexpr const char* kChange = "ra";  // price change in percent, text
+inline constexpr const char* kInfo = "in";    // short text beneath the change
+inline constexpr const char* kFigure = "no";  // number, shown divided by 100
+inline constexpr const char* kOpen = "op";    // numbers in percent against the
+inline constexpr const char* kClose = "cl";   // previous close: the candle glyph
 inline constexpr const char* kHigh = "hi";
 inline constexpr const char* kLow = "lo";
 inline constexpr const char* kAverage = "av";

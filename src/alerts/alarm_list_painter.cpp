@@ -70,7 +70,8 @@ void PaintRow(QPainter& p, int ascent, int y0, int width, int row, bool selected
     // After the texts: the glyph covers any text that runs into it.
     DrawCandle(p, y0, f);
 
-    if (selected) p.fillRect(QRect(0, y0 + kAlarmRowHeight - 1, width, 1), alarm_colour::kSelection);
+    if (selected)
+        p.fillRect(QRect(0, y0 + kAlarmRowHeight - 1, width, 1), alarm_colour::kSelection);
 }
 
 }  // namespace
@@ -105,8 +106,7 @@ void PaintAlarmList(QPainter& target, const AlarmRows& rows, int pos, int width,
                      rows.Text(r));
         }
     }
-    target.drawImage(QPoint(0, 0), picture,
-                     QRect(0, pos - kAlarmRowHeight * first, width, height));
+    target.drawImage(QPoint(0, 0), picture, QRect(0, pos - kAlarmRowHeight * first, width, height));
 }
 
 }  // namespace tolvane

@@ -11,7 +11,7 @@ namespace tolvane {
 class AlarmRows;
 
 namespace alarm_colour {
-inline const QColor kBackground(0, 0, 0);      // also even rows and row separators
+inline const QColor kBackground(0, 0, 0);  // also even rows and row separators
 inline const QColor kOddRow(12, 12, 12);
 inline const QColor kFirstCategoryText(255, 0, 0);
 inline const QColor kOtherText(255, 255, 0);

@@ -85,8 +85,8 @@ double LeadingDecimal(std::string_view text) {
         // Out of range is either far above the largest double or far below the
         // smallest one; the decimal exponent of the first significant digit
         // tells which.
-        const long long magnitude = intDigits > 0 ? exponent + intDigits - 1
-                                                  : exponent - leadingFraction - 1;
+        const long long magnitude =
+            intDigits > 0 ? exponent + intDigits - 1 : exponent - leadingFraction - 1;
         value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (result.ec != std::errc()) {
         value = 0.0;

@@ -66,7 +66,9 @@ void SetScrollInfo(QScrollBar& bar, int min, int max, int page, int pos) {
     bar.setValue(pos);  // QScrollBar clamps into the range, as the system would
 }
 
-int CalcScrollPos(const QScrollBar& bar, int code) { return CalcScrollPos(ReadScrollInfo(bar), code); }
+int CalcScrollPos(const QScrollBar& bar, int code) {
+    return CalcScrollPos(ReadScrollInfo(bar), code);
+}
 
 bool ApplyScrollCode(QScrollBar& bar, int code) {
     const int pos = CalcScrollPos(bar, code);

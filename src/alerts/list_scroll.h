@@ -16,7 +16,7 @@ enum ScrollCode : int {
     kScrollThumbTrack = 5,     // thumb being dragged
     kScrollTop = 6,
     kScrollBottom = 7,
-    kScrollEnd = 8,            // end of a scroll action
+    kScrollEnd = 8,  // end of a scroll action
 };
 
 // The classic scroll state: range min..max of the whole content, page the

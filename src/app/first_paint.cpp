@@ -27,7 +27,9 @@ protected:
     }
 
 private:
-    void ArmFallback() { QTimer::singleShot(m_fallbackMs, this, [this] { Run(); }); }
+    void ArmFallback() {
+        QTimer::singleShot(m_fallbackMs, this, [this] { Run(); });
+    }
 
     void Run() {
         if (!m_job) return;

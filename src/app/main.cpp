@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 #include "app/monitor_dlg.h"
-#include "platform/gui/message_box.h"
 #include "platform/core/single_instance.h"
+#include "platform/gui/message_box.h"
 
 #include <QApplication>
 

@@ -6,7 +6,10 @@ using K = ControlKind;
 
 const DialogTemplate& MainTemplate() {
     static const DialogTemplate t{
-        102, QStringLiteral("Tolvane"), 263, 334,
+        102,
+        QStringLiteral("Tolvane"),
+        263,
+        334,
         {
             {IDC_POOL, K::PushButton, QStringLiteral("股票池"), 0, 301, 29, 14},
             {IDC_CLEAR, K::PushButton, QStringLiteral("清空列表"), 29, 301, 34, 14},

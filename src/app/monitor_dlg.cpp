@@ -100,8 +100,8 @@ void CmonitorDlg::OnInitDialog() {
     m_nListHeight = listBottom - client.top();
 
     CreatePopups();
-    m_alarmList.setGeometry(QRect(QPoint(client.left() + 1, client.top()),
-                                  QPoint(client.right() - 1, listBottom - 1)));
+    m_alarmList.setGeometry(
+        QRect(QPoint(client.left() + 1, client.top()), QPoint(client.right() - 1, listBottom - 1)));
     m_alarmList.show();
     m_alarmList.update();
 
@@ -219,7 +219,8 @@ void CmonitorDlg::OnMenuCommand(int id) {
             break;
         case ID_HELP:
             if (m_strHelpUrl.isEmpty()) {
-                ShowMessageBox(this, QStringLiteral("未连接服务器"), kCaptionNotice, BoxButtons::Ok);
+                ShowMessageBox(this, QStringLiteral("未连接服务器"), kCaptionNotice,
+                               BoxButtons::Ok);
                 return;
             }
             m_pTipDlg->Navigate(m_strHelpUrl);
@@ -237,8 +238,7 @@ void CmonitorDlg::OnMenuCommand(int id) {
             }
             OfferUpdate(this, m_updateNotice, *m_services.opener, [this] { EndProcess(0); });
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -6,10 +6,10 @@
 #include "connection/handler_registry.h"
 #include "wire/protocol.h"
 
+#include <json/value.h>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <json/value.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -6,10 +6,10 @@ namespace tolvane {
 
 class ConnectionState {
 public:
-    static constexpr int kNotConnected = 0;  // start-up, after "bye", after a refused login
-    static constexpr int kConnectFailed = 1; // the TCP connect failed; the worker's end makes it 3
+    static constexpr int kNotConnected = 0;   // start-up, after "bye", after a refused login
+    static constexpr int kConnectFailed = 1;  // the TCP connect failed; the worker's end makes it 3
     static constexpr int kLoggedIn = 2;
-    static constexpr int kLost = 3;          // the reconnect timer starts a new attempt
+    static constexpr int kLost = 3;  // the reconnect timer starts a new attempt
 
     static int Get();
     static void Set(int value);

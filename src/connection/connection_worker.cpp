@@ -1,10 +1,10 @@
 #include "connection/connection_worker.h"
 
 #include "connection/connection_state.h"
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
 #include "connection/send_json.h"
 #include "connection/socket_io.h"
+#include "wire/message_frame.h"
+#include "wire/protocol.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -42,8 +42,7 @@ void ConnectionWorker(const WorkerConfig& config) {
         // The frames of one read are collected and handed over together; the
         // worker reads nothing more until all of them have been handled.
         std::vector<std::string> batch;
-        const FrameDecoder::Deliver deliver = [&batch](std::uint8_t* payload,
-                                                       std::size_t length) {
+        const FrameDecoder::Deliver deliver = [&batch](std::uint8_t* payload, std::size_t length) {
             batch.emplace_back(reinterpret_cast<const char*>(payload), length);
         };
         for (;;) {

@@ -37,7 +37,7 @@ public:
 struct WorkerConfig {
     std::string host;  // IPv4 address as text
     std::uint16_t port = 0;
-    Json::Value login;  // sent as soon as the connection stands
+    Json::Value login;            // sent as soon as the connection stands
     MessageSink* sink = nullptr;  // must outlive the worker
 };
 

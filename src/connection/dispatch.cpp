@@ -1,8 +1,8 @@
 #include "connection/dispatch.h"
 
+#include "platform/core/text_codec.h"
 #include "wire/json_text.h"
 #include "wire/wire_mask.h"
-#include "platform/core/text_codec.h"
 
 #include <string_view>
 

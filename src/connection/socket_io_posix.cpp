@@ -1,12 +1,12 @@
 #include "connection/socket_io.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <cerrno>
 
 // BSD sockets. Every call is retried when a signal interrupts it.
 namespace tolvane {

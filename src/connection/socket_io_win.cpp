@@ -35,8 +35,8 @@ bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs) {
     const DWORD timeout = static_cast<DWORD>(receiveTimeoutMs);
     ok &= setsockopt(Native(socket), SOL_SOCKET, SO_RCVTIMEO,
                      reinterpret_cast<const char*>(&timeout), sizeof timeout) == 0;
-    ok &= setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY,
-                     reinterpret_cast<const char*>(&on), sizeof on) == 0;
+    ok &= setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
+                     sizeof on) == 0;
     ok &= setsockopt(Native(socket), SOL_SOCKET, SO_LINGER,
                      reinterpret_cast<const char*>(&lingerOpt), sizeof lingerOpt) == 0;
     return ok;
@@ -47,8 +47,8 @@ bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t por
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return false;
-    return connect(Native(socket), reinterpret_cast<const sockaddr*>(&address),
-                   sizeof address) == 0;
+    return connect(Native(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+           0;
 }
 
 long SendOnce(NativeSocket socket, const void* data, std::size_t length) {

@@ -56,15 +56,14 @@ QMap<int, QWidget*> CreateControls(QWidget* parent, const DialogTemplate& tpl,
                 w = b;
                 break;
             }
-            case ControlKind::CheckBox:
-                w = new QCheckBox(c.text, parent);
-                break;
+            case ControlKind::CheckBox: w = new QCheckBox(c.text, parent); break;
             case ControlKind::StaticLeft:
             case ControlKind::StaticRight: {
                 auto* l = new QLabel(c.text, parent);
                 l->setTextFormat(Qt::PlainText);
-                l->setAlignment((c.kind == ControlKind::StaticRight ? Qt::AlignRight : Qt::AlignLeft) |
-                                Qt::AlignVCenter);
+                l->setAlignment(
+                    (c.kind == ControlKind::StaticRight ? Qt::AlignRight : Qt::AlignLeft) |
+                    Qt::AlignVCenter);
                 w = l;
                 break;
             }

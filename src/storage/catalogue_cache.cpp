@@ -1,8 +1,8 @@
 #include "storage/catalogue_cache.h"
 
-#include "wire/json_text.h"
 #include "storage/data_folder.h"
 #include "storage/scrambled_file.h"
+#include "wire/json_text.h"
 
 #include <QFileInfo>
 

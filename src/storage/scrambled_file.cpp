@@ -21,7 +21,8 @@ bool WriteScrambledFile(const QString& path, const char* data, std::size_t lengt
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(reinterpret_cast<const char*>(out.data()), qint64(capacity)) != qint64(capacity)) {
+    if (file.write(reinterpret_cast<const char*>(out.data()), qint64(capacity)) !=
+        qint64(capacity)) {
         file.cancelWriting();
         return false;
     }
@@ -41,7 +42,8 @@ std::string ReadScrambledFile(const QString& path) {
     const std::size_t limit = std::size_t(raw.size()) * kMaxInflateRatio;
     const std::size_t room = limit + 1;
     std::string content;
-    content.resize(std::min<std::size_t>(room, std::max<std::size_t>(4096, std::size_t(raw.size()) * 4)));
+    content.resize(
+        std::min<std::size_t>(room, std::max<std::size_t>(4096, std::size_t(raw.size()) * 4)));
 
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return {};
@@ -57,7 +59,10 @@ std::string ReadScrambledFile(const QString& path) {
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK && rc != Z_BUF_ERROR) break;
         if (zs.avail_out == 0) {
-            if (content.size() >= room) { rc = Z_MEM_ERROR; break; }  // beyond the bound
+            if (content.size() >= room) {
+                rc = Z_MEM_ERROR;
+                break;
+            }  // beyond the bound
             content.resize(std::min(room, content.size() * 2));
         } else if (zs.avail_in == 0) {
             rc = Z_DATA_ERROR;  // input ended before the stream did

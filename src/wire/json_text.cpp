@@ -128,10 +128,8 @@ std::string MemberText(const Json::Value& object, const char* key) {
         case Json::intValue:
         case Json::uintValue:
         case Json::realValue:
-        case Json::booleanValue:
-            return member->asString();
-        default:
-            return {};
+        case Json::booleanValue: return member->asString();
+        default: return {};
     }
 }
 

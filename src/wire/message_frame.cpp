@@ -1,8 +1,8 @@
 #include "wire/message_frame.h"
 
 #include "wire/protocol.h"
-#include "wire/wire_mask.h"
 #include "wire/scramble.h"
+#include "wire/wire_mask.h"
 
 #include <zlib.h>
 
@@ -162,7 +162,8 @@ bool FrameDecoder::Commit(std::size_t bytesRead, const Deliver& deliver) {
             uLongf inflatedLen = static_cast<uLongf>(protocol::kMaxInflatedPayload);
             // A body that does not inflate (or inflates past the buffer) is
             // consumed and skipped: handing half a message on helps nobody.
-            if (uncompress(m_inflated.get(), &inflatedLen, body, static_cast<uLong>(length)) == Z_OK)
+            if (uncompress(m_inflated.get(), &inflatedLen, body, static_cast<uLong>(length)) ==
+                Z_OK)
                 deliver(m_inflated.get(), inflatedLen);
         }
         m_pos += kFrameHeaderSize + length;

@@ -17,9 +17,9 @@ inline constexpr std::size_t kFrameHeaderSize = 4;
 
 // Server-to-client frames: header = N (plain) or N + kCompressedMarker (zlib).
 inline constexpr std::int32_t kCompressedMarker = 10000000;
-inline constexpr std::int32_t kMaxBodyLength = 8191;          // largest N accepted
-inline constexpr std::size_t kReceiveBufferSize = 524288;     // each of the two buffers
-inline constexpr std::size_t kReadChunk = 8192;               // one recv() at most
+inline constexpr std::int32_t kMaxBodyLength = 8191;       // largest N accepted
+inline constexpr std::size_t kReceiveBufferSize = 524288;  // each of the two buffers
+inline constexpr std::size_t kReadChunk = 8192;            // one recv() at most
 inline constexpr std::size_t kMaxInflatedPayload = 524288;
 
 // Client-to-server frames are built in a fixed buffer: 4-byte header + body.

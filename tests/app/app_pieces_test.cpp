@@ -9,8 +9,8 @@
 #include "recording_services.h"
 #include "wait.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include <vector>
 
@@ -35,7 +35,8 @@ protected:
 TEST_F(AppPiecesTest, StartUpWorkRunsOnceAfterTheFirstPaint) {
     QWidget window;
     int runs = 0;
-    RunAfterFirstPaint(&window, [&] { ++runs; }, 60000);
+    RunAfterFirstPaint(
+        &window, [&] { ++runs; }, 60000);
     RunEventsFor(50);
     EXPECT_EQ(runs, 0);  // not shown, not painted
     window.show();
@@ -53,7 +54,8 @@ TEST_F(AppPiecesTest, AWindowShownBeforeTheCallStillGetsItsStartUp) {
     ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
     RunEventsFor(50);  // the first paint is over
     int runs = 0;
-    RunAfterFirstPaint(&window, [&] { ++runs; }, 10);
+    RunAfterFirstPaint(
+        &window, [&] { ++runs; }, 10);
     ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
 }
 
@@ -96,8 +98,8 @@ TEST_F(AppPiecesTest, TakingTheUpdateOpensTheDownloadAndEndsTheProgram) {
         EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
         EXPECT_EQ(taken, given == BoxAnswer::Yes);
         EXPECT_EQ(ends, taken ? 1 : 0);
-        EXPECT_EQ(opener.requested(), taken ? QStringList{"https://example.com/setup.exe"}
-                                            : QStringList{});
+        EXPECT_EQ(opener.requested(),
+                  taken ? QStringList{"https://example.com/setup.exe"} : QStringList{});
     }
 }
 

@@ -2,15 +2,15 @@
 // refused login, update offers, catalogue and alerts.
 #include "monitor_fixture.h"
 
+#include "fund/finance_dlg.h"
 #include "pool/candidate_dlg.h"
 #include "settings/filter_dlg.h"
 #include "settings/percent_dlg.h"
-#include "web/tip_dlg.h"
-#include "fund/finance_dlg.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
 #include "storage/catalogue_cache.h"
 #include "storage/day_alerts.h"
+#include "web/tip_dlg.h"
+#include "wire/json_text.h"
+#include "wire/message_frame.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,13 +2,13 @@
 #include "monitor_fixture.h"
 
 #include "app/command_line.h"
+#include "fund/finance_dlg.h"
 #include "pool/candidate_dlg.h"
 #include "settings/filter_dlg.h"
 #include "settings/percent_dlg.h"
-#include "web/tip_dlg.h"
-#include "fund/finance_dlg.h"
 #include "storage/data_folder.h"
 #include "storage/day_alerts.h"
+#include "web/tip_dlg.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -51,12 +51,16 @@ TEST_F(MonitorTest, StartsTopmostOpaqueUnmutedWithTheListAboveTheButtons) {
 TEST_F(MonitorTest, ControlsStandWhereTheirDialogUnitsPutThem) {
     Start(false);
     const DialogBaseUnits base = BaseUnitsFor(dlg->font());
-    struct Expect { int id; const char* text; QRect units; } table[] = {
-        {1017, "股票池", QRect(0, 301, 29, 14)},      {1021, "清空列表", QRect(29, 301, 34, 14)},
-        {1019, "静音", QRect(65, 303, 27, 10)},       {1012, "预警设置", QRect(189, 301, 37, 14)},
-        {1016, "过滤设置", QRect(226, 301, 36, 14)},  {1002, "窗口置顶", QRect(1, 320, 39, 10)},
-        {1003, "", QRect(66, 318, 68, 13)},           {1005, "", QRect(133, 321, 67, 10)},
-        {1004, "连接", QRect(205, 319, 27, 14)},      {1022, "更多↓", QRect(233, 319, 29, 14)},
+    struct Expect {
+        int id;
+        const char* text;
+        QRect units;
+    } table[] = {
+        {1017, "股票池", QRect(0, 301, 29, 14)},     {1021, "清空列表", QRect(29, 301, 34, 14)},
+        {1019, "静音", QRect(65, 303, 27, 10)},      {1012, "预警设置", QRect(189, 301, 37, 14)},
+        {1016, "过滤设置", QRect(226, 301, 36, 14)}, {1002, "窗口置顶", QRect(1, 320, 39, 10)},
+        {1003, "", QRect(66, 318, 68, 13)},          {1005, "", QRect(133, 321, 67, 10)},
+        {1004, "连接", QRect(205, 319, 27, 14)},     {1022, "更多↓", QRect(233, 319, 29, 14)},
     };
     for (const Expect& e : table) {
         SCOPED_TRACE(e.id);
@@ -74,9 +78,12 @@ TEST_F(MonitorTest, ControlsStandWhereTheirDialogUnitsPutThem) {
 
 TEST_F(MonitorTest, PopupsExistHiddenWithTheirCaptions) {
     Start(false);
-    struct P { QDialog* w; const char* caption; } popups[] = {
-        {dlg->m_pTipDlg, "Tolvane"},          {dlg->m_pPercentDlg, "自定义预警"},
-        {dlg->m_pFilterDlg, "过滤选项"},     {dlg->m_pCandidateDlg, "股票池"},
+    struct P {
+        QDialog* w;
+        const char* caption;
+    } popups[] = {
+        {dlg->m_pTipDlg, "Tolvane"},        {dlg->m_pPercentDlg, "自定义预警"},
+        {dlg->m_pFilterDlg, "过滤选项"},    {dlg->m_pCandidateDlg, "股票池"},
         {dlg->m_pFinanceDlg, "资金走势图"},
     };
     for (const P& p : popups) {
@@ -185,13 +192,17 @@ TEST_F(MonitorTest, VersionCheckComparesTextsBytewise) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "未登录服务器");
 
-    struct Case { const char* latest; bool offered; } cases[] = {
+    struct Case {
+        const char* latest;
+        bool offered;
+    } cases[] = {
         {"217", false}, {"1000", false}, {"2", false}, {"218", true}, {"3", true}, {"22", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.latest);
         boxes.clear();
-        dlg->m_updateNotice = UpdateNotice{c.latest, "有新版本，是否下载？", "https://example.org/dl"};
+        dlg->m_updateNotice =
+            UpdateNotice{c.latest, "有新版本，是否下载？", "https://example.org/dl"};
         answers = {BoxAnswer::No};
         dlg->OnMenuCommand(9005);
         ASSERT_EQ(boxes.size(), 1u);
@@ -246,7 +257,12 @@ TEST_F(MonitorTest, WheelPagesTheList) {
 }
 
 TEST(ServerOptionTest, ParsesHostAndPort) {
-    struct Case { QStringList args; bool ok; std::string host; int port; } cases[] = {
+    struct Case {
+        QStringList args;
+        bool ok;
+        std::string host;
+        int port;
+    } cases[] = {
         {{"tolvane"}, true, "127.0.0.1", 9988},
         {{"tolvane", "--server", "10.1.2.3"}, true, "10.1.2.3", 9988},
         {{"tolvane", "--server", "127.0.0.1:4000"}, true, "127.0.0.1", 4000},

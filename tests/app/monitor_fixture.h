@@ -3,16 +3,16 @@
 // message boxes and process exits instead of making them.
 #include "app/monitor_dlg.h"
 #include "connection/connection_state.h"
-#include "process_state.h"
 #include "platform/core/clock.h"
 #include "platform/gui/message_box.h"
+#include "process_state.h"
 #include "recording_services.h"
 #include "test_peer.h"
 #include "wait.h"
 
+#include <gtest/gtest.h>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(home.isValid());
         qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home.filePath("system"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           home.filePath("system"));
         ResetProcessState();
         SetTodayOverride(std::string("20261215"));
         SetMessageBoxHook([this](const BoxRequest& r) {
@@ -68,7 +69,10 @@ protected:
     void LogIn(const Json::Value& reply = AcceptedLogin()) {
         ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") > 0; }));
         peer.Send(reply);
-        ASSERT_TRUE(WaitUntil([] { return ConnectionState::Get() == 2; })) << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits " << exits.size() << " conns " << peer.connections() << " reqs " << peer.received().size();
+        ASSERT_TRUE(WaitUntil([] { return ConnectionState::Get() == 2; }))
+            << "state " << ConnectionState::Get() << " boxes " << boxes.size() << " exits "
+            << exits.size() << " conns " << peer.connections() << " reqs "
+            << peer.received().size();
     }
 
     // One tick of the 5-second reconnect timer, past the once-a-second guard.

@@ -7,9 +7,9 @@
 #include "wait.h"
 #include "wire/wire_mask.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -88,13 +88,14 @@ TEST_F(ConnectionControlTest, EndingTheSessionAllowsConnectingAndSaysWhy) {
 TEST_F(ConnectionControlTest, MessagesReachTheHandlerRegisteredForTheirType) {
     ConnectionControl control(ClosedPort());
     std::vector<std::string> seen;
-    control.AddHandler("stock", [&](const Json::Value& m) { seen.push_back("first " + m["co"].asString()); });
+    control.AddHandler(
+        "stock", [&](const Json::Value& m) { seen.push_back("first " + m["co"].asString()); });
     // A later registration for the same type replaces the earlier one.
     control.AddHandler("stock", [&](const Json::Value& m) { seen.push_back(m["co"].asString()); });
     control.AddHandler("bye", [&](const Json::Value&) { seen.push_back("bye"); });
 
-    for (std::string text : {R"({"type":"stock","co":"600000"})", R"({"type":"other"})",
-                             R"({"type":"bye"})"}) {
+    for (std::string text :
+         {R"({"type":"stock","co":"600000"})", R"({"type":"other"})", R"({"type":"bye"})"}) {
         WireMask(text.data(), text.size());
         control.OnServerMessage(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
     }

@@ -1,7 +1,7 @@
 // Test main: widget tests need a QApplication; tests run on the offscreen
 // platform unless the environment chose another (end-to-end tests use Xvfb).
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <clocale>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // A scripted alert-server peer on 127.0.0.1 for tests that run the client's
 // real connection: it records the client's requests and sends what the test
 // tells it to, on the test's event loop.
+#include <json/value.h>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <json/value.h>
 
 #include <functional>
 #include <string>
@@ -27,7 +27,7 @@ public:
 
     void Send(const Json::Value& message, bool compress = false);
     void SendRaw(const QByteArray& bytes);
-    void CloseClient();   // the server ends the connection
+    void CloseClient();  // the server ends the connection
 
 private:
     void OnData();

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace tolvane {
 
@@ -61,4 +61,3 @@ bool SingleInstance::TryAcquire(const QString& name) {
 }
 
 }  // namespace tolvane
-

@@ -21,8 +21,7 @@ bool SingleInstance::TryAcquire(const QString& name) {
     if (m_held) return true;
     // Not owned: only its existence matters. The system closes the handle
     // when the process ends, however it ends.
-    HANDLE handle =
-        ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(name.utf16()));
+    HANDLE handle = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(name.utf16()));
     const DWORD error = ::GetLastError();
     if (!handle) return true;  // cannot tell: run rather than refuse
     if (error == ERROR_ALREADY_EXISTS) {

@@ -58,9 +58,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return QStringToAnsi(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
-std::string AnsiToUtf8(std::string_view ansi) {
-    return AnsiToQString(ansi).toStdString();
-}
+std::string AnsiToUtf8(std::string_view ansi) { return AnsiToQString(ansi).toStdString(); }
 
 bool Utf8ToAnsi(std::string_view utf8, char* out, std::size_t capacity) {
     return CopyBounded(Utf8ToAnsi(utf8), out, capacity);

@@ -1,9 +1,9 @@
 #include "platform/core/text_codec.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
+#include <cerrno>
+#include <cstring>
 
 // The system code page on POSIX systems: the C locale's character set, with
 // conversions through iconv.
@@ -59,8 +59,8 @@ bool SystemCodePageIsUtf8() { return IsUtf8Name(LocaleCodeset()); }
 
 QString AnsiToQString(std::string_view ansi) {
     if (SystemCodePageIsUtf8()) return QString::fromUtf8(ansi.data(), qsizetype(ansi.size()));
-    std::string u16 = RunIconv("UTF-16LE", LocaleCodeset().c_str(), ansi.data(), ansi.size(), 1,
-                               "\xFD\xFF", 2);
+    std::string u16 =
+        RunIconv("UTF-16LE", LocaleCodeset().c_str(), ansi.data(), ansi.size(), 1, "\xFD\xFF", 2);
     return QString(reinterpret_cast<const QChar*>(u16.data()), qsizetype(u16.size() / 2));
 }
 

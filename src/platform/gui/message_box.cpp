@@ -17,12 +17,10 @@ BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& cap
                          BoxButtons buttons) {
     if (Hook()) return Hook()(BoxRequest{owner, text, caption, buttons});
 
-    QMessageBox box(buttons == BoxButtons::YesNo ? QMessageBox::Question
-                                                 : QMessageBox::Information,
-                    caption, text,
-                    buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                 : QMessageBox::Ok,
-                    owner);
+    QMessageBox box(
+        buttons == BoxButtons::YesNo ? QMessageBox::Question : QMessageBox::Information, caption,
+        text, buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+        owner);
     box.setTextFormat(Qt::PlainText);
     const int rc = box.exec();
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
