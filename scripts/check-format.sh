@@ -14,12 +14,10 @@ if [ "${1:-}" = "--fix" ]; then
   "$format" -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  if ! "$format" --dry-run -Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-done
-if [ ${#bad[@]} -ne 0 ]; then
-  printf 'not formatted: %s\n' "${bad[@]}" >&2
+if ! report=$("$format" --dry-run -Werror "${files[@]}" 2>&1); then
+  # Each unformatted spot is reported as "file:line:col: error: ..."; name the files.
+  grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$report" | cut -d: -f1 | sort -u |
+    sed 's/^/not formatted: /' >&2
   echo "run: bash scripts/check-format.sh --fix" >&2
   exit 1
 fi
