@@ -6,6 +6,8 @@
 
 #include <QTcpSocket>
 
+#include <exception>
+
 namespace tolvane::server {
 
 namespace {
@@ -110,7 +112,14 @@ void ClientConnection::Handle(const std::string& text) {
         return;
     }
     const bool wasLoggedIn = m_session.loggedIn();
-    const Session::Outcome outcome = m_session.Handle(request);
+    Session::Outcome outcome;
+    try {
+        outcome = m_session.Handle(request);
+    } catch (const std::exception& e) {
+        // One client's odd request must never take the server down for all.
+        Log(std::string("ignored a request that could not be handled: ") + e.what());
+        return;
+    }
     if (!outcome.log.empty()) Log(outcome.log);
     for (const Json::Value& reply : outcome.replies) Send(reply);
     if (outcome.close) {

@@ -4,6 +4,7 @@
 #include "wire/json_text.h"
 #include "wire/wire_mask.h"
 
+#include <exception>
 #include <string_view>
 
 namespace tolvane {
@@ -19,7 +20,14 @@ bool DispatchPayload(const HandlerTable& handlers, std::uint8_t* payload, std::s
     if (!ParseJson(text, message) || !message.isObject()) return false;
     const auto entry = handlers.find(MemberText(message, "type"));
     if (entry == handlers.end() || !entry->second) return false;
-    entry->second(message);
+    try {
+        entry->second(message);
+    } catch (const std::exception&) {
+        // A message a handler cannot take (a value of a kind it did not
+        // expect, memory) is dropped like one that does not parse; it must
+        // never end the program or the connection.
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <exception>
 #include <memory>
 
 namespace tolvane {
@@ -108,11 +109,14 @@ bool ParseJson(const char* begin, const char* end, Json::Value& out) {
     thread_local std::unique_ptr<Json::CharReader> reader(ReaderBuilder().newCharReader());
     out = Json::Value();
     std::string errors;
-    if (!reader->parse(begin, end, &out, &errors)) {
-        out = Json::Value();
-        return false;
+    try {
+        if (reader->parse(begin, end, &out, &errors)) return true;
+    } catch (const std::exception&) {
+        // JsonCpp throws past its nesting limit (1,000 levels) and when memory
+        // runs out: such a text simply does not parse.
     }
-    return true;
+    out = Json::Value();
+    return false;
 }
 
 bool ParseJson(const std::string& text, Json::Value& out) {

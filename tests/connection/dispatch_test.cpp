@@ -125,5 +125,44 @@ TEST(DispatchTest, TextArrivesInTheSystemCodePage) {
     }
 }
 
+// {"type":"stock","x":[[...]]} with the arrays nested `depth` levels deep.
+std::string NestedStock(int depth) {
+    return "{\"type\":\"stock\",\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+TEST(DispatchTest, DeepNestingIsDroppedAndLaterMessagesStillArrive) {
+    // JsonCpp refuses more than 1,000 levels by throwing; that must never
+    // escape dispatch (it would end the program and lose the day's alerts).
+    struct Case {
+        int depth;
+        bool handled;
+    } cases[] = {{999, true}, {1000, false}, {1001, false}, {10000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        Recorder r;
+        bool handled = false;
+        EXPECT_NO_THROW(handled = r.Dispatch(NestedStock(c.depth)));
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_TRUE(r.Dispatch("{\"type\":\"bye\"}"));
+        EXPECT_EQ(r.calls.back(), "bye|{\"type\":\"bye\"}\n");
+    }
+}
+
+TEST(DispatchTest, AHandlerThatThrowsLosesOnlyItsMessage) {
+    HandlerTable table;
+    int byes = 0;
+    // asInt() on an object throws: a handler reading a member of a kind it did
+    // not expect.
+    table["stock"] = [](const Json::Value& m) { (void)m["co"].asInt(); };
+    table["bye"] = [&](const Json::Value&) { ++byes; };
+    for (std::string text : {std::string("{\"type\":\"stock\",\"co\":{\"a\":1}}"),
+                             std::string("{\"type\":\"bye\"}")}) {
+        std::string buffer = Masked(text);
+        EXPECT_NO_THROW(
+            DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
+    }
+    EXPECT_EQ(byes, 1);
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -9,6 +9,7 @@
 #include "test_clock.h"
 #include "wait.h"
 #include "wire/json_text.h"
+#include "wire/message_frame.h"
 #include "wire_test_client.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,38 @@ TEST_F(LoopbackTest, ABadLengthDropsThatClientOnly) {
     EXPECT_TRUE(good.NextOfType("stock", alert));
     EXPECT_TRUE(good.connected());
     EXPECT_TRUE(WaitUntil([&] { return m_server->connectionCount() == 1; }));
+    StopServer();
+}
+
+TEST_F(LoopbackTest, DeeplyNestedRequestsAreIgnoredAndTheServerStaysUp) {
+    // JsonCpp refuses more than 1,000 levels by throwing; one such frame must
+    // neither end the server nor that client's connection.
+    StartServer();
+    struct Case {
+        int depth;  // arrays inside the login object
+        bool accepted;
+    } cases[] = {{999, true}, {1000, false}, {1001, false}, {10000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        WireTestClient client;
+        ASSERT_TRUE(client.Connect(m_server->port()));
+        const std::string nested =
+            "{\"type\":\"login\",\"id\":\"1A2B3C4D\",\"ver\":\"217\","
+            "\"win\":\"x\",\"x\":" +
+            std::string(c.depth, '[') + std::string(c.depth, ']') + "}\n";
+        std::string frame;
+        ASSERT_TRUE(EncodeClientFrame(nested, frame));
+        ASSERT_TRUE(client.SendRaw(frame));
+        if (!c.accepted) {
+            // Ignored: the same connection still logs in afterwards.
+            ASSERT_TRUE(client.Send(Login()));
+        }
+        Json::Value reply;
+        ASSERT_TRUE(client.NextOfType("login", reply));
+        EXPECT_EQ(MemberText(reply, "success"), "1");
+        EXPECT_TRUE(client.connected());
+    }
+    EXPECT_TRUE(Logged("ignored a frame that is not a JSON object"));
     StopServer();
 }
 
