@@ -80,7 +80,7 @@ const std::string& CAlarmList::rowText(int row) const { return m_rows.Text(row);
 int CAlarmList::selectedRow() const { return m_rows.selected(); }
 
 void CAlarmList::setSelectedRow(int row) {
-    m_rows.SetSelected(row);
+    m_rows.setSelected(row);
     update();
 }
 

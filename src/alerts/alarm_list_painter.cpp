@@ -46,9 +46,11 @@ void DrawCandle(QPainter& p, int y0, const AlarmFields& f) {
     FillEdges(p, xAverage, y0 + 31, xAverage + 1, y0 + 42, marker);
 }
 
-void PaintRow(QPainter& p, int ascent, int y0, int width, int row, bool selected,
+void PaintRow(QPainter& p, int ascent, int y0, int width, long long arrival, bool selected,
               const std::string& text) {
-    const QColor& shade = (row % 2 != 0) ? alarm_colour::kOddRow : alarm_colour::kBackground;
+    // Shaded by arrival, not by index, so rows keep their shade when a full
+    // list drops its oldest row.
+    const QColor& shade = (arrival % 2 != 0) ? alarm_colour::kOddRow : alarm_colour::kBackground;
     // The band's last line stays black: the separator between rows.
     p.fillRect(QRect(0, y0, width, kAlarmRowHeight - 1), shade);
 
@@ -102,8 +104,8 @@ void PaintAlarmList(QPainter& target, const AlarmRows& rows, int pos, int width,
         const int ascent = QFontMetrics(font).ascent();
         const int end = std::min(first + bands, rows.count());
         for (int r = first; r < end; ++r) {
-            PaintRow(p, ascent, kAlarmRowHeight * (r - first), width, r, r == rows.selected(),
-                     rows.Text(r));
+            PaintRow(p, ascent, kAlarmRowHeight * (r - first), width, rows.ArrivalNumber(r),
+                     r == rows.selected(), rows.Text(r));
         }
     }
     target.drawImage(QPoint(0, 0), picture, QRect(0, pos - kAlarmRowHeight * first, width, height));

@@ -10,6 +10,7 @@ bool AlarmRows::Append(std::string_view text) {
         m_head = (m_head + 1) % m_capacity;
         --m_count;
         if (m_selected >= 0) --m_selected;  // 0 becomes -1: its row is gone
+        ++m_dropped;
         dropped = true;
     }
     const int slot = (m_head + m_count) % m_capacity;
@@ -28,6 +29,7 @@ void AlarmRows::Clear() {
     m_head = 0;
     m_count = 0;
     m_selected = -1;
+    m_dropped = 0;
 }
 
 const std::string& AlarmRows::Text(int row) const {
@@ -36,6 +38,6 @@ const std::string& AlarmRows::Text(int row) const {
     return m_slots[(m_head + row) % m_capacity];
 }
 
-void AlarmRows::SetSelected(int row) { m_selected = (row >= 0 && row < m_count) ? row : -1; }
+void AlarmRows::setSelected(int row) { m_selected = (row >= 0 && row < m_count) ? row : -1; }
 
 }  // namespace tolvane

@@ -26,9 +26,14 @@ public:
     // Row 0 is the oldest. An index outside the rows gives an empty text.
     const std::string& Text(int row) const;
 
+    // The row's place in the order of arrival since the list was last
+    // cleared: it stays with the row when older rows are dropped, so a row
+    // keeps its shade while a full list moves on.
+    long long ArrivalNumber(int row) const { return m_dropped + row; }
+
     int selected() const { return m_selected; }
     // An index outside the rows means no selection (-1).
-    void SetSelected(int row);
+    void setSelected(int row);
 
     int contentHeight() const { return m_count * kAlarmRowHeight; }
 
@@ -40,6 +45,7 @@ private:
     int m_head = 0;
     int m_count = 0;
     int m_selected = -1;
+    long long m_dropped = 0;  // rows dropped from the front since the last Clear()
 };
 
 }  // namespace tolvane

@@ -121,12 +121,15 @@ void CmonitorDlg::OnInitDialog() {
     ApplyTopmost(true);
 
     // Wheel turns anywhere over the window scroll the list; Enter and Esc
-    // never reach a button or close the window.
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    // never reach a button or close the window. Only this window's own
+    // controls: the popups are children too, but their wheel is their own.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->window() == this) child->installEventFilter(this);
+    }
 
     m_osDescription = BuildOsDescription();
     m_clientId = LoadClientId();
-    m_connection.SetLoginRequest(BuildLoginRequest(m_clientId, m_osDescription));
+    m_connection.setLoginRequest(BuildLoginRequest(m_clientId, m_osDescription));
     m_loginHandlers.RegisterWith(m_connection);
     m_alertIntake.RegisterWith(m_connection);
     RunAfterFirstPaint(this, [this] { FinishStartUp(); });

@@ -40,7 +40,7 @@ public:
     ~ConnectionControl() override;
 
     // The login request every new connection sends first.
-    void SetLoginRequest(Json::Value login) { m_login = std::move(login); }
+    void setLoginRequest(Json::Value login) { m_login = std::move(login); }
 
     void AddHandler(const std::string& type, MessageHandler handler) override;
     const HandlerTable& handlers() const { return m_handlers; }

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 // Readable failures for corner comparisons.
 inline void PrintTo(const QPoint& p, std::ostream* os) {
@@ -81,6 +83,28 @@ TEST_F(AlarmListPaint, RowsKeepTheirShadeWhileScrolling) {
             ASSERT_TRUE(HasColour(image, 10, y, (!separator && odd) ? kGrey : kBlack))
                 << "pos " << pos << " y " << y;
         }
+    }
+}
+
+TEST_F(AlarmListPaint, AFullListKeepsEachRowsShadeAsItMovesOn) {
+    const std::vector<std::string_view> day(kMaxAlarmRows, "{}");
+    list.AddAlarms(day);
+    ASSERT_EQ(list.rowCount(), kMaxAlarmRows);
+    // Scrolled to the end: the newest row is the bottom band, the one before it above.
+    const int bottomBand = kClientHeight - 40;
+    const int bandAbove = bottomBand - kAlarmRowHeight;
+    const QImage before = Grab();
+    const QColor newest = At(before, 10, bottomBand);
+    EXPECT_NE(At(before, 10, bandAbove), newest);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        list.AddAlarm("{}");  // the oldest row is dropped
+        ASSERT_EQ(list.rowCount(), kMaxAlarmRows);
+        const QImage after = Grab();
+        // The row that was newest moved up a band and kept its shade.
+        EXPECT_TRUE(HasColour(after, 10, bandAbove - (i - 1) * kAlarmRowHeight, newest));
+        EXPECT_TRUE(HasColour(after, 10, bottomBand,
+                              i % 2 == 0 ? newest : (newest == kGrey ? kBlack : kGrey)));
     }
 }
 

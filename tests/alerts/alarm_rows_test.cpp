@@ -40,7 +40,7 @@ TEST(AlarmRows, SelectionStaysOnItsRowWhileAppending) {
     AlarmRows rows;
     rows.Append("a");
     rows.Append("b");
-    rows.SetSelected(1);
+    rows.setSelected(1);
     rows.Append("c");
     EXPECT_EQ(rows.selected(), 1);
     EXPECT_EQ(rows.Text(rows.selected()), "b");
@@ -51,8 +51,8 @@ TEST(AlarmRows, SelectionOutsideTheRowsMeansNone) {
     rows.Append("a");
     rows.Append("b");
     for (int row : {-5, -1, 2, 100}) {
-        rows.SetSelected(0);
-        rows.SetSelected(row);
+        rows.setSelected(0);
+        rows.setSelected(row);
         EXPECT_EQ(rows.selected(), -1) << row;
     }
     EXPECT_EQ(rows.Text(-1), "");
@@ -62,7 +62,7 @@ TEST(AlarmRows, SelectionOutsideTheRowsMeansNone) {
 TEST(AlarmRows, ClearResetsEverything) {
     AlarmRows rows(3);
     for (const char* t : {"a", "b", "c", "d"}) rows.Append(t);  // wrapped once
-    rows.SetSelected(2);
+    rows.setSelected(2);
     rows.Clear();
     EXPECT_EQ(rows.count(), 0);
     EXPECT_EQ(rows.selected(), -1);
@@ -84,7 +84,7 @@ TEST(AlarmRows, FullTableDropsTheOldestAndMovesTheSelection) {
         rows.Append("a");
         rows.Append("b");
         rows.Append("c");
-        rows.SetSelected(c.selectedBefore);
+        rows.setSelected(c.selectedBefore);
         EXPECT_TRUE(rows.Append("d"));
         EXPECT_EQ(rows.count(), 3);
         EXPECT_EQ(rows.Text(0), "b");

@@ -256,6 +256,28 @@ TEST_F(MonitorTest, WheelPagesTheList) {
     EXPECT_EQ(dlg->m_alarmList.scrollPos(), atEnd);
 }
 
+TEST_F(MonitorTest, WheelOverAPopupLeavesTheAlertListAlone) {
+    Start(false);
+    for (int i = 0; i < 100; ++i) dlg->m_alarmList.AddAlarm(std::string("{}"));
+    const int atEnd = dlg->m_alarmList.scrollPos();
+    ASSERT_GT(atEnd, 0);
+    dlg->OnTogglePool();
+    QDialog* popups[] = {dlg->m_pCandidateDlg, dlg->m_pPercentDlg, dlg->m_pFilterDlg,
+                         dlg->m_pFinanceDlg, dlg->m_pTipDlg};
+    for (QDialog* popup : popups) {
+        SCOPED_TRACE(popup->windowTitle().toStdString());
+        QWheelEvent up(QPointF(20, 20), popup->mapToGlobal(QPointF(20, 20)), QPoint(),
+                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(popup, &up);
+        EXPECT_EQ(dlg->m_alarmList.scrollPos(), atEnd);
+    }
+    // Over the main window's own controls the wheel still pages the list.
+    QWheelEvent up(QPointF(5, 5), dlg->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dlg->button(1017), &up);
+    EXPECT_LT(dlg->m_alarmList.scrollPos(), atEnd);
+}
+
 TEST(ServerOptionTest, ParsesHostAndPort) {
     struct Case {
         QStringList args;
