@@ -4,9 +4,17 @@
 #include "connection/connection_worker.h"
 #include "connection/send_json.h"
 
+#include <chrono>
+
 namespace tolvane {
 
 std::time_t g_tLastConnect = 0;
+
+std::time_t MonotonicSeconds() {
+    using namespace std::chrono;
+    return static_cast<std::time_t>(
+        duration_cast<seconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 namespace {
 const QString kStatusConnecting = QStringLiteral("正在连接...");
@@ -25,7 +33,7 @@ void ConnectionControl::AddHandler(const std::string& type, MessageHandler handl
 }
 
 void ConnectionControl::Connect() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = MonotonicSeconds();
     if (now <= g_tLastConnect) return;  // at most one attempt per second
     g_tLastConnect = now;
     if (!m_connectEnabled) return;  // a connection exists or is being made

@@ -30,8 +30,12 @@ struct ServerAddress {
     std::uint16_t port = protocol::kDefaultPort;
 };
 
-// Time of the last connect attempt, in whole seconds.
+// Time of the last connect attempt, in whole seconds of MonotonicSeconds().
 extern std::time_t g_tLastConnect;
+
+// Whole seconds on a clock that never steps back (since boot): a wall clock
+// set back by the user or by time sync must not block connecting.
+std::time_t MonotonicSeconds();
 
 class ConnectionControl : public QObject, public HandlerRegistry {
     Q_OBJECT

@@ -15,9 +15,11 @@
 
 namespace tolvane {
 
-// A hand-over carries at most this many messages, so the window stays
-// responsive while a burst is being read.
+// A hand-over carries at most this many messages and about this many bytes,
+// so the window stays responsive while a burst is being read and a server
+// sending large compressed frames cannot pile up memory in one batch.
 constexpr std::size_t kMaxBatch = 256;
+constexpr std::size_t kMaxBatchBytes = 4 * 1024 * 1024;
 
 void ConnectionWorker(const WorkerConfig& config) {
     // No socket at all counts as a failed connect: the user sees the trouble
@@ -42,8 +44,19 @@ void ConnectionWorker(const WorkerConfig& config) {
         // The frames of one read are collected and handed over together; the
         // worker reads nothing more until all of them have been handled.
         std::vector<std::string> batch;
-        const FrameDecoder::Deliver deliver = [&batch](std::uint8_t* payload, std::size_t length) {
+        std::size_t batchBytes = 0;
+        const auto handOver = [&] {
+            if (batch.empty()) return;
+            if (config.sink) config.sink->DeliverBatch(batch);
+            batch.clear();
+            batchBytes = 0;
+        };
+        const FrameDecoder::Deliver deliver = [&](std::uint8_t* payload, std::size_t length) {
             batch.emplace_back(reinterpret_cast<const char*>(payload), length);
+            batchBytes += length;
+            // One read can hold many compressed frames; a full batch goes over
+            // at once, in order, before the next frame is even cut out.
+            if (batch.size() >= kMaxBatch || batchBytes >= kMaxBatchBytes) handOver();
         };
         for (;;) {
             std::size_t room = 0;
@@ -55,7 +68,7 @@ void ConnectionWorker(const WorkerConfig& config) {
             // Bytes that have already arrived are read too (still at most one
             // chunk per read), so that a burst crosses to the window in a few
             // hand-overs instead of one per read.
-            while (keepGoing && batch.size() < kMaxBatch) {
+            while (keepGoing && batch.size() < kMaxBatch && batchBytes < kMaxBatchBytes) {
                 into = decoder.PrepareRead(room);
                 if (into == nullptr) {
                     keepGoing = false;
@@ -69,10 +82,7 @@ void ConnectionWorker(const WorkerConfig& config) {
                 }
                 keepGoing = decoder.Commit(static_cast<std::size_t>(more), deliver);
             }
-            if (!batch.empty()) {
-                if (config.sink) config.sink->DeliverBatch(batch);
-                batch.clear();
-            }
+            handOver();
             if (!keepGoing) break;
         }
     }

@@ -54,10 +54,18 @@ TEST_F(ConnectionControlTest, AFailedConnectReportsConnectingThenLostAndAllowsCo
 TEST_F(ConnectionControlTest, ASecondConnectInTheSameSecondDoesNothing) {
     ConnectionControl control(ClosedPort());
     QSignalSpy statuses(&control, &ConnectionControl::statusChanged);
-    g_tLastConnect = std::time(nullptr) + 60;  // an attempt "now" is never later than this
+    // The guard counts on a clock that never steps back: an attempt in this
+    // second of that clock is the last one, whatever the wall clock says.
+    for (std::time_t last : {MonotonicSeconds(), MonotonicSeconds() + 60}) {
+        g_tLastConnect = last;
+        control.Connect();
+        EXPECT_TRUE(control.connectEnabled());
+        EXPECT_EQ(statuses.count(), 0);
+    }
+    g_tLastConnect = MonotonicSeconds() - 1;
     control.Connect();
-    EXPECT_TRUE(control.connectEnabled());
-    EXPECT_EQ(statuses.count(), 0);
+    EXPECT_FALSE(control.connectEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return control.connectEnabled(); }));
 }
 
 TEST_F(ConnectionControlTest, TheReconnectTimerOnlyActsOnALostConnection) {

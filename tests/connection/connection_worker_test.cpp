@@ -40,6 +40,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_payloads.push_back(text);
     }
+    void DeliverBatch(std::vector<std::string>& payloads) override {
+        std::size_t bytes = 0;
+        for (const std::string& p : payloads) bytes += p.size();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_batchBytes.push_back(bytes);
+        }
+        MessageSink::DeliverBatch(payloads);
+    }
     void ConnectionLost() override {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_lost;
@@ -60,6 +69,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lost;
     }
+    // The bytes of each hand-over, in order.
+    std::vector<std::size_t> batchBytes() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_batchBytes;
+    }
     int stateAtLost() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_stateAtLost;
@@ -68,6 +82,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<std::string> m_payloads;
+    std::vector<std::size_t> m_batchBytes;
     int m_lost = 0;
     int m_stateAtLost = -1;
 };
@@ -274,6 +289,39 @@ TEST_F(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
     ASSERT_TRUE(worker.Finished());
     EXPECT_EQ(sink->payloads(), expected);
     EXPECT_EQ(sink->lost(), 1);
+}
+
+TEST_F(ConnectionWorkerTest, LargeCompressedFramesCrossInBatchesOfBoundedSize) {
+    // 40 frames of ~500 KB each arrive compressed in a few reads; held in one
+    // batch they would be 20 MB.
+    LoopbackPeer peer;
+    auto sink = LoggingInSink();
+    RunningWorker worker(sink, peer.port());
+    ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
+
+    std::vector<std::string> expected{kLoginReply};
+    std::string stream;
+    for (int i = 0; i < 40; ++i) {
+        const std::string text = "{\"type\":\"stock\",\"n\":\"" + std::to_string(i) +
+                                 "\",\"pad\":\"" + std::string(500000, 'x') + "\"}";
+        stream += CompressedServerFrame(text);
+        expected.push_back(text);
+    }
+    ASSERT_LT(stream.size(), 100000u);
+    ASSERT_TRUE(peer.Send(stream));
+    ASSERT_TRUE(sink->WaitForPayloads(expected.size()));
+    peer.CloseClient();
+    ASSERT_TRUE(worker.Finished());
+    EXPECT_EQ(sink->payloads(), expected);
+    std::size_t total = 0;
+    for (std::size_t bytes : sink->batchBytes()) {
+        EXPECT_LE(bytes, 4u * 1024 * 1024 + 500100);  // the bound plus the frame that reached it
+        total += bytes;
+    }
+    EXPECT_GE(sink->batchBytes().size(), 5u);
+    std::size_t sent = 0;
+    for (const std::string& text : expected) sent += text.size();
+    EXPECT_EQ(total, sent);
 }
 
 TEST_F(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {
