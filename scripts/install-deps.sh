@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6opengl6-dev libgl-dev
   libjsoncpp-dev zlib1g-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-dejavu-core python3
+  fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
   xvfb xauth openbox x11-utils wmctrl imagemagick
 )
 

@@ -4,7 +4,9 @@
 #include "alerts/list_font.h"
 
 #include <QColor>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <ostream>
 #include <string_view>
@@ -170,8 +172,19 @@ TEST_F(AlarmListPaint, TextCellsHaveTheirTopLeftCornerAtTheirPlace) {
     const Cell cells[] = {{5, 15, "H"},   {90, 4, "H"},   {90, 26, "H"}, {175, 15, "0.00"},
                           {235, 4, "H%"}, {235, 26, "H"}, {320, 4, "H"}};
     for (const Cell& c : cells) {
-        const QRect ink = metrics.tightBoundingRect(QString::fromLatin1(c.text));
-        const QPoint expected(c.x + ink.left(), c.dy + metrics.ascent() + ink.top());
+        // Where the text's ink starts in a cell of its own, drawn the same way
+        // (the glyphs are bitmaps, so font metrics can be a pixel off).
+        QImage alone(100, 40, QImage::Format_RGB32);
+        alone.fill(kBlack);
+        {
+            QPainter p(&alone);
+            p.setFont(PaintedListFont());
+            p.setPen(kYellow);
+            p.drawText(QPoint(10, 10 + metrics.ascent()), QString::fromLatin1(c.text));
+        }
+        const QPoint inkAlone = InkCorner(alone, alone.rect()) - QPoint(10, 10);
+        ASSERT_GE(inkAlone.x(), 0);
+        const QPoint expected(c.x + inkAlone.x(), c.dy + inkAlone.y());
         // From just above the cell to its foot: clear of the cell above or below.
         const QRect area(c.x - 4, c.dy - 2, metrics.horizontalAdvance(c.text) + 8,
                          metrics.height());
@@ -207,6 +220,26 @@ TEST_F(AlarmListPaint, TextNeverCoversTheRowSeparator) {
     }
     // Nothing of the last row below its band either.
     EXPECT_EQ(InkCorner(image, QRect(0, 96, kClientWidth, kClientHeight - 96)), QPoint(-1, -1));
+}
+
+TEST_F(AlarmListPaint, TheTwoTextLinesOfARowKeepApart) {
+    // A Song face whose character cell is the rows' 16 pixels: ascent 14, descent 2.
+    const QFontInfo info(PaintedListFont());
+    EXPECT_TRUE(info.family() == "SimSun" || info.family() == "宋体" ||
+                info.family() == "AR PL UMing CN")
+        << info.family().toStdString();
+    const QFontMetrics metrics(PaintedListFont());
+    EXPECT_EQ(metrics.height(), 16);
+    EXPECT_EQ(metrics.ascent(), 14);
+
+    // Upper texts stand at y 4, lower ones at y 26: with descenders and tall
+    // Chinese characters on both lines, rows 20 to 25 stay clear between them.
+    list.AddAlarm(R"({"co":"gjpqy盘","na":"ÁÉ股票","ra":"gjpqy%","in":"ÉÀ新高","tp":"gjpqy涨停"})");
+    const QImage image = Grab();
+    EXPECT_NE(InkCorner(image, QRect(90, 4, 60, 16)), QPoint(-1, -1));   // the code is there
+    EXPECT_NE(InkCorner(image, QRect(90, 26, 60, 16)), QPoint(-1, -1));  // and the name
+    EXPECT_EQ(InkCorner(image, QRect(80, 20, 90, 6)), QPoint(-1, -1));   // code over name
+    EXPECT_EQ(InkCorner(image, QRect(235, 20, 80, 6)), QPoint(-1, -1));  // change over info
 }
 
 TEST_F(AlarmListPaint, EqualPixelsCountAsRising) {
