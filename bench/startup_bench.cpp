@@ -36,7 +36,7 @@ std::string DayLog(int alerts) {
 // A folder whose "dat/<today>" holds `alerts` alerts (no file for none).
 QString DayFolder(int alerts) {
     const QString base = BenchFolder(QStringLiteral("startup-%1").arg(alerts));
-    if (alerts > 0) SaveDayLog(kBenchToday, kBenchToday, DayLog(alerts), base);
+    if (alerts > 0) SaveDayLog(kBenchToday, DayLog(alerts), base);
     return base;
 }
 

@@ -27,7 +27,7 @@ void AlertIntake::RegisterWith(HandlerRegistry& registry) {
 
 void AlertIntake::OnStock(const Json::Value& msg) {
     const std::string text = WriteCompactJson(msg);
-    m_dlg.m_strDayLog += text;
+    m_dlg.dayLog().Append(text);
     if (m_dlg.m_bSoundOn) {
         const bool first = MemberText(msg, alarm_key::kCategory) == kFirstCategory;
         m_dlg.services().sound->Play(first ? kSoundFirstCategory : kSoundOther);

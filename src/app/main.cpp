@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 #include "app/monitor_dlg.h"
+#include "app/session_end.h"
 #include "platform/core/single_instance.h"
+#include "platform/core/termination_signals.h"
 #include "platform/gui/message_box.h"
 
 #include <QApplication>
@@ -28,6 +30,14 @@ void InstallScriptedBoxes() {
     });
 }
 
+// For scripted runs (the end-to-end tests): TOLVANE_SAVE_INTERVAL_MS, from
+// 100 to 30000, writes a changed day log more often than every 30 seconds.
+int DaySaveInterval() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TOLVANE_SAVE_INTERVAL_MS", &ok);
+    return ok && ms >= 100 && ms < kDaySaveIntervalMs ? ms : kDaySaveIntervalMs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,17 +54,30 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CmonitorDlg dlg(MonitorServices{}, *server);
+    MonitorServices services;
+    services.daySaveIntervalMs = DaySaveInterval();
+    CmonitorDlg dlg(services, *server);
     static SingleInstance instance;  // held until the process ends
     if (!instance.TryAcquire(QStringLiteral("qorv"))) {
         ShowMessageBox(&dlg, QStringLiteral("正在运行中..."), kCaptionProgram, BoxButtons::Ok);
         std::fflush(nullptr);
         std::_Exit(0);
     }
+    // Ended from outside (kill, logout, a closed terminal) or by the desktop
+    // session: the day's alerts, the pool and the journal are saved first.
+    TerminationSignals termination;
+    termination.Install();
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &dlg,
+                     [&dlg] { dlg.EndProcess(0); });
+    SaveWhenTheSessionEnds(dlg);
+
     dlg.OnInitDialog();
     dlg.show();
     dlg.exec();
-    // Everything is saved; don't wait for a connection worker to wind down.
+    // Closed by the user, everything is saved already; a window still shown
+    // had its event loop ended by the desktop session and saves now.
+    if (dlg.isVisible()) dlg.SaveAll();
+    // Don't wait for a connection worker to wind down.
     std::fflush(nullptr);
     std::_Exit(0);
 }

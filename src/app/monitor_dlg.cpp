@@ -42,6 +42,7 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
     : CTemplateDlg(MainTemplate(), nullptr),
       m_alarmList(this),
       m_services(std::move(services)),
+      m_dayLog(m_strToday, m_strDayLog, m_services.dayFolderBase, this),
       m_connection(std::move(server), this),
       m_loginHandlers(*this, m_connection),
       m_alertIntake(*this) {
@@ -149,6 +150,7 @@ void CmonitorDlg::CreatePopups() {
 void CmonitorDlg::FinishStartUp() {
     // The day's alerts are in the list before the first connection can add more.
     LoadDayAlerts();
+    m_dayLog.Start(m_services.daySaveIntervalMs);
     OnConnect();
     m_startUpFinished = true;
 }
@@ -201,6 +203,7 @@ void CmonitorDlg::OnClearList() {
                        BoxButtons::YesNo) != BoxAnswer::Yes)
         return;
     m_strDayLog.clear();
+    m_dayLog.Cleared();
     m_alarmList.ClearAll();
 }
 
@@ -309,8 +312,6 @@ void CmonitorDlg::LoadDayAlerts() {
     m_alarmList.AddAlarms(CompleteLines(m_strDayLog));
 }
 
-void CmonitorDlg::SaveDayAlerts() {
-    SaveDayLog(m_strToday, TodayText(), m_strDayLog, m_services.dayFolderBase);
-}
+void CmonitorDlg::SaveDayAlerts() { m_dayLog.SaveNow(); }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 // popups; this class wires them to the controls.
 #include "alerts/alarm_list.h"
 #include "app/alert_intake.h"
+#include "app/day_log_keeper.h"
 #include "app/login_handlers.h"
 #include "app/monitor_services.h"
 #include "connection/connection_control.h"
@@ -63,9 +64,14 @@ public:
     void OnReconnectTimer();
     void OnDockTimer();
 
-    // The day's alert file: read at start-up, written when the program ends.
+    // The day's alert file: read at start-up, kept up to date while the
+    // program runs (see DayLogKeeper), written in full when it ends.
     void LoadDayAlerts();
     void SaveDayAlerts();
+    DayLogKeeper& dayLog() { return m_dayLog; }
+
+    // Saves what the user keeps: the day's alerts, the pool, the journal.
+    void SaveAll();
 
     // Ends the process at once, after the connection is closed and the day's
     // alerts, the pool and the journal are saved.
@@ -108,9 +114,9 @@ private:
     void CreatePopups();
     void ApplyTopmost(bool on);
     void FinishStartUp();
-    void SaveAll();
 
     MonitorServices m_services;
+    DayLogKeeper m_dayLog;
     bool m_startUpFinished = false;
     QTimer m_dockTimer;
     ConnectionControl m_connection;

@@ -16,6 +16,7 @@ struct MonitorServices {
     std::shared_ptr<UrlOpener> opener;     // default: the user's web browser
     std::function<void(int)> exitProcess;  // ends the process at once
     QString dayFolderBase;                 // "" = the working directory
+    int daySaveIntervalMs = 30000;         // how often a changed day log is written (ms)
 };
 
 // Fills in the real service for every one left empty.

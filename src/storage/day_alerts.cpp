@@ -29,17 +29,16 @@ std::vector<std::string_view> CompleteLines(std::string_view log) {
     return lines;
 }
 
-DaySaveResult SaveDayLog(const std::string& startDate, const std::string& today,
-                         const std::string& dayLog, const QString& baseDir) {
-    const QString todayPath = DayFilePath(today, baseDir);
+DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
+                         const QString& baseDir) {
+    const QString path = DayFilePath(date, baseDir);
     if (dayLog.empty()) {
-        if (QFile::exists(todayPath) && !QFile::remove(todayPath)) return DaySaveResult::Failed;
+        if (QFile::exists(path) && !QFile::remove(path)) return DaySaveResult::Failed;
         return DaySaveResult::Deleted;
     }
-    if (startDate != today) return DaySaveResult::DateChanged;
     // A user who started the program outside its folder still keeps the day.
     QDir(baseDir.isEmpty() ? QStringLiteral(".") : baseDir).mkpath(QLatin1String(kDayFolder));
-    return WriteScrambledFile(todayPath, dayLog) ? DaySaveResult::Written : DaySaveResult::Failed;
+    return WriteScrambledFile(path, dayLog) ? DaySaveResult::Written : DaySaveResult::Failed;
 }
 
 }  // namespace tolvane

@@ -22,12 +22,12 @@ std::string ReadDayLog(const std::string& date, const QString& baseDir = {});
 // order. Text after the last "\n" is not a line.
 std::vector<std::string_view> CompleteLines(std::string_view log);
 
-enum class DaySaveResult { Written, Deleted, DateChanged, Failed };
+enum class DaySaveResult { Written, Deleted, Failed };
 
-// Closing: an empty log deletes today's file; a log of the start-up day
-// replaces that day's file; after midnight nothing is written, so neither
-// day's file changes. A missing "dat" folder is created.
-DaySaveResult SaveDayLog(const std::string& startDate, const std::string& today,
-                         const std::string& dayLog, const QString& baseDir = {});
+// Makes the day's file hold the log: an empty log deletes the file, any other
+// replaces it whole (through a temporary, so a failed write keeps the old
+// file). A missing "dat" folder is created.
+DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
+                         const QString& baseDir = {});
 
 }  // namespace tolvane

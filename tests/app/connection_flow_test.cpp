@@ -249,7 +249,7 @@ TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
     const std::string log =
         "{\"co\":\"600000\",\"type\":\"stock\"}\n{\"co\":\"000001\",\"type\":\"stock\"}\n"
         "{\"co\":\"300750\",\"type\":\"stock\"}\n{\"co\":\"partial\"";
-    ASSERT_EQ(SaveDayLog("20261215", "20261215", log, home.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", log, home.path()), DaySaveResult::Written);
     Start(false);
     ASSERT_EQ(dlg->m_alarmList.rowCount(), 3);
     EXPECT_EQ(dlg->m_alarmList.rowText(0), "{\"co\":\"600000\",\"type\":\"stock\"}");

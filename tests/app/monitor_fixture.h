@@ -56,6 +56,7 @@ protected:
         services.opener = opener;
         services.exitProcess = [this](int code) { exits.push_back(code); };
         services.dayFolderBase = home.path();
+        services.daySaveIntervalMs = saveIntervalMs;
         ServerAddress address;
         address.host = "127.0.0.1";
         address.port = withPeer ? peer.port() : ClosedPort();
@@ -93,6 +94,7 @@ protected:
     std::vector<BoxRequest> boxes;
     std::deque<BoxAnswer> answers;
     std::vector<int> exits;
+    int saveIntervalMs = 30000;  // set before Start()
 };
 
 }  // namespace tolvane::test

@@ -80,5 +80,57 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     }
 }
 
+// The alerts in the client's day file; every line must be a whole alert.
+std::size_t StoredAlerts(const QString& workDir) {
+    const std::string log = ReadDayLog("20261215", workDir);
+    const auto lines = CompleteLines(log);
+    for (std::string_view line : lines) {
+        Json::Value alert;
+        if (!ParseJson(std::string(line), alert) || MemberText(alert, "type") != "stock") return 0;
+    }
+    return lines.size();
+}
+
+TEST_F(EndToEndTest, EndingFromOutsideKeepsTheDaysAlerts) {
+    ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "3"}));
+    SetVariable("TOLVANE_SAVE_INTERVAL_MS", "200");
+    const QStringList args{"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())};
+    std::size_t stored = 0;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        auto client = StartClient(args);
+        // Alerts flow and reach the file while the client runs.
+        const std::size_t before = stored;
+        ASSERT_TRUE(WaitUntil([&] { return StoredAlerts(workDir) >= before + 5; }, 20000))
+            << client->readAllStandardError().toStdString();
+        const std::size_t seen = StoredAlerts(workDir);
+        ::kill(pid_t(client->processId()), signalNumber);
+        ASSERT_TRUE(client->waitForFinished(15000));
+        EXPECT_EQ(client->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client->exitCode(), 0);
+        stored = StoredAlerts(workDir);
+        EXPECT_GE(stored, seen);
+    }
+}
+
+TEST_F(EndToEndTest, AKilledClientKeepsWhatWasWrittenBeforeTheKill) {
+    ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "5"}));
+    SetVariable("TOLVANE_SAVE_INTERVAL_MS", "200");
+    auto client = StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())});
+    ASSERT_TRUE(WaitUntil([&] { return StoredAlerts(workDir) >= 10; }, 20000))
+        << client->readAllStandardError().toStdString();
+    const std::size_t seen = StoredAlerts(workDir);
+    ::kill(pid_t(client->processId()), SIGKILL);
+    ASSERT_TRUE(client->waitForFinished(5000));
+    EXPECT_GE(StoredAlerts(workDir), seen);
+
+    // The next start shows them.
+    auto again = StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedPort())});
+    ASSERT_TRUE(WaitForClientWindow(*again));
+    EXPECT_GE(StoredAlerts(workDir), seen);
+    again->kill();
+    again->waitForFinished(5000);
+}
+
 }  // namespace
 }  // namespace tolvane::test

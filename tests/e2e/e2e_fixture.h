@@ -19,6 +19,8 @@ protected:
     // A client process in the fixture's environment, answering boxes with
     // `answer` ("yes"/"no") and printing them on stderr.
     std::unique_ptr<QProcess> StartClient(const QStringList& args, const char* answer = "no");
+    // An environment variable for the processes started from now on.
+    void SetVariable(const QString& name, const QString& value) { m_env.insert(name, value); }
     // The demo server on a free port; returns false when it did not come up.
     bool StartServer(const QStringList& extra = {});
     quint16 serverPort() const { return m_serverPort; }

@@ -19,7 +19,7 @@ const std::string kThree =
 
 TEST(DayAlertsTest, LogSurvivesARestartOnTheSameDay) {
     QTemporaryDir dir;
-    ASSERT_EQ(SaveDayLog("20261215", "20261215", kThree, dir.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", kThree, dir.path()), DaySaveResult::Written);
     const std::string back = ReadDayLog("20261215", dir.path());
     EXPECT_EQ(back, kThree);
     const auto lines = CompleteLines(back);
@@ -30,25 +30,25 @@ TEST(DayAlertsTest, LogSurvivesARestartOnTheSameDay) {
 
 TEST(DayAlertsTest, EmptyLogDeletesTheDaysFileOnly) {
     QTemporaryDir dir;
-    ASSERT_EQ(SaveDayLog("20261214", "20261214", kThree, dir.path()), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261215", "20261215", kThree, dir.path()), DaySaveResult::Written);
-    EXPECT_EQ(SaveDayLog("20261215", "20261215", "", dir.path()), DaySaveResult::Deleted);
+    ASSERT_EQ(SaveDayLog("20261214", kThree, dir.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", kThree, dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(SaveDayLog("20261215", "", dir.path()), DaySaveResult::Deleted);
     EXPECT_FALSE(QFile::exists(DayFilePath("20261215", dir.path())));
     EXPECT_EQ(ReadDayLog("20261214", dir.path()), kThree);  // earlier days untouched
 }
 
-TEST(DayAlertsTest, CrossingMidnightWritesNeitherDay) {
+TEST(DayAlertsTest, EachDayHasItsOwnFile) {
     QTemporaryDir dir;
-    ASSERT_EQ(SaveDayLog("20261215", "20261215", "old\n", dir.path()), DaySaveResult::Written);
-    EXPECT_EQ(SaveDayLog("20261215", "20261216", kThree, dir.path()), DaySaveResult::DateChanged);
+    ASSERT_EQ(SaveDayLog("20261215", "old\n", dir.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261216", kThree, dir.path()), DaySaveResult::Written);
     EXPECT_EQ(ReadDayLog("20261215", dir.path()), "old\n");
-    EXPECT_FALSE(QFile::exists(DayFilePath("20261216", dir.path())));
+    EXPECT_EQ(ReadDayLog("20261216", dir.path()), kThree);
 }
 
 TEST(DayAlertsTest, MissingDatFolderIsCreated) {
     QTemporaryDir dir;
     ASSERT_FALSE(QDir(dir.filePath("dat")).exists());
-    EXPECT_EQ(SaveDayLog("20261215", "20261215", kThree, dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(SaveDayLog("20261215", kThree, dir.path()), DaySaveResult::Written);
     EXPECT_EQ(ReadDayLog("20261215", dir.path()), kThree);
 }
 

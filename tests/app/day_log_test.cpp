@@ -1,0 +1,95 @@
+// The day's alerts on disk while the program runs: written every interval
+// while they change, moved to the next day's file at midnight, saved when
+// the desktop session ends.
+#include "app/session_end.h"
+#include "monitor_fixture.h"
+#include "storage/day_alerts.h"
+#include "wire/json_text.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tolvane::test {
+namespace {
+
+Json::Value Alert(const char* code) {
+    Json::Value v(Json::objectValue);
+    v["type"] = "stock";
+    v["co"] = code;
+    v["ct"] = "1";
+    return v;
+}
+
+std::string Line(const char* code) { return WriteCompactJson(Alert(code)); }
+
+TEST_F(MonitorTest, AChangedDayIsWrittenWithoutClosing) {
+    saveIntervalMs = 50;
+    Start();
+    LogIn();
+    peer.Send(Alert("600000"));
+    peer.Send(Alert("000001"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadDayLog("20261215", home.path()) == Line("600000") + Line("000001"); }));
+    // Clearing the list is written the same way: the day's file goes.
+    answers = {BoxAnswer::Yes};
+    dlg->OnClearList();
+    EXPECT_TRUE(
+        WaitUntil([&] { return !QFileInfo::exists(DayFilePath("20261215", home.path())); }));
+}
+
+TEST_F(MonitorTest, NothingIsWrittenWhileNothingChanged) {
+    saveIntervalMs = 20;
+    Start(false);
+    RunEventsFor(200);
+    EXPECT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
+}
+
+TEST_F(MonitorTest, AtMidnightEachAlertGoesToTheDayItArrivedOn) {
+    Start();
+    LogIn();
+    peer.Send(Alert("600000"));
+    peer.Send(Alert("000001"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 2; }));
+
+    SetTodayOverride(std::string("20261216"));
+    peer.Send(Alert("300750"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 3; }));
+    // The finished day is in its file; the new day's log holds the new alert;
+    // the list still shows all three.
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
+    EXPECT_EQ(dlg->m_strToday, "20261216");
+    EXPECT_EQ(dlg->m_strDayLog, Line("300750"));
+
+    answers = {BoxAnswer::Yes};
+    dlg->close();
+    EXPECT_EQ(ReadDayLog("20261216", home.path()), Line("300750"));
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
+}
+
+TEST_F(MonitorTest, TheDateChangeIsNoticedWithoutANewAlert) {
+    saveIntervalMs = 50;
+    Start();
+    LogIn();
+    peer.Send(Alert("600000"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 1; }));
+    SetTodayOverride(std::string("20261216"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_strToday == "20261216"; }));
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
+    EXPECT_TRUE(dlg->m_strDayLog.empty());
+    EXPECT_EQ(dlg->m_alarmList.rowCount(), 1);
+}
+
+TEST_F(MonitorTest, TheSessionEndingSavesTheDay) {
+    Start();
+    LogIn();
+    SaveWhenTheSessionEnds(*dlg);
+    peer.Send(Alert("600000"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 1; }));
+    ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
+                                          Qt::DirectConnection));
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
+}
+
+}  // namespace
+}  // namespace tolvane::test
