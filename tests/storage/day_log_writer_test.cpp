@@ -51,12 +51,13 @@ TEST(DayLogWriterTest, AFailedWriteIsReportedOnce) {
 
 TEST(DayLogWriterTest, EndingWritesWhatWasAsked) {
     QTemporaryDir dir;
-    const std::string big(3'000'000, 'x');
+    std::string day;  // a few megabytes of alert-like lines
+    for (int i = 0; i < 100000; ++i) day += "{\"co\":\"" + std::to_string(i * 7919) + "\"}\n";
     {
         DayLogWriter writer(dir.path());
-        writer.Save("20261215", big + "\n");
+        writer.Save("20261215", day);
     }
-    EXPECT_EQ(ReadDayLog("20261215", dir.path()).size(), big.size() + 1);
+    EXPECT_EQ(ReadDayLog("20261215", dir.path()), day);
 }
 
 }  // namespace
