@@ -21,16 +21,17 @@ ALLOWED = {
     "wire": [],
     "platform/core": [],
     "platform/gui": [],
+    "platform/bridge": ["platform/gui"],
     "storage": ["wire"],
     "connection": ["wire", "platform/core"],
     "alerts": ["wire", "platform/core"],
     "dialog": [],
     "web": ["dialog", "platform/gui"],
     "settings": ["dialog"],
-    "pool": ["dialog"],
+    "pool": ["dialog", "alerts", "platform/core", "platform/gui", "storage"],
     "fund": ["dialog"],
-    "app": ["wire", "platform/core", "platform/gui", "storage", "connection", "alerts",
-            "dialog", "web", "settings", "pool", "fund"],
+    "app": ["wire", "platform/core", "platform/gui", "platform/bridge", "storage", "connection",
+            "alerts", "dialog", "web", "settings", "pool", "fund"],
 }
 # Qt modules a folder must not include: (folder, pattern, what).
 FORBIDDEN_HEADERS = [
@@ -96,7 +97,7 @@ def main() -> int:
         return 1
     for here in ALLOWED:
         uses = sorted(b for a, b in edges if a == here)
-        print(f"{here:14} -> {', '.join(uses) if uses else '(nothing)'}")
+        print(f"{here:15} -> {', '.join(uses) if uses else '(nothing)'}")
     return 0
 
 

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
   xvfb xauth openbox x11-utils wmctrl imagemagick
+  g++-mingw-w64-x86-64
 )
 
 missing=()

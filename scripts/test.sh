@@ -6,6 +6,7 @@ build=${TOLVANE_BUILD_DIR:-$root/build}
 
 bash "$root/scripts/install-deps.sh"
 TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh"
+bash "$root/scripts/check-win32.sh"
 cd "$build"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 ctest --output-on-failure -j2 --timeout 300

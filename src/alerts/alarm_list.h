@@ -1,24 +1,22 @@
 #pragma once
 // The alert list of the main window: one painted 48-pixel row per alert of
-// the day, scrolled by pixels with a vertical bar at its right edge.
+// the day. A right-click on a row offers "加入股票池".
 #include "alerts/alarm_rows.h"
+#include "alerts/painted_list.h"
 
-#include <QPoint>
-#include <QRect>
-#include <QWidget>
+#include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QTimer>
-#include <string_view>
-
 namespace tolvane {
 
-class ListScrollBar;
+// The command of the row menu's "加入股票池".
+inline constexpr int ID_ADD_TO_POOL = 3002;
 
-class CAlarmList : public QWidget {
+class CAlarmList : public CPaintedList {
     Q_OBJECT
 public:
     explicit CAlarmList(QWidget* parent = nullptr);
@@ -35,51 +33,30 @@ public:
     // Removes every row; no selection, scroll position 0.
     void ClearAll();
 
-    int rowCount() const;
+    int rowCount() const override;
+    int selectedRow() const override;
     // Row 0 is the oldest; an index outside the rows gives "".
     const std::string& rowText(int row) const;
-    int selectedRow() const;       // -1 when none
-    void setSelectedRow(int row);  // outside the rows: -1; repaints
-    int contentHeight() const;     // rowCount() * 48
+    // The stock code ("co") of a row, as the window shows it.
+    QString rowCode(int row) const;
 
-    // A scroll request code (0 line up ... 7 bottom, 8 end); the bar and the
-    // main window's wheel handling (2 page up / 3 page down) come through here.
-    void ApplyScrollCode(int code);
-    int scrollPos() const;  // content y at the top edge of the painted area
-
-    // The painted area: the widget minus the scroll bar at its right edge.
-    QRect clientRect() const;
-    ListScrollBar* scrollBar() const { return m_scrollBar; }
-
-signals:
-    // A double-click on a row (after selecting it): open its stock.
-    void rowDoubleClicked(int row);
-    // A right-button release on a row (after selecting it): offer the menu.
-    void rowContextMenu(int row, QPoint globalPos);
+    // Where "加入股票池" sends a row: code, TAB, name.
+    void setPoolReceiver(std::function<void(const QString& poolRow)> receiver) {
+        m_poolReceiver = std::move(receiver);
+    }
+    // A command of the row menu; ID_ADD_TO_POOL hands the selected row to the
+    // pool. True when the command was this list's.
+    bool OnCommand(int id);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void StoreSelection(int row) override;
+    void PaintRow(QPainter& picture, int row, int y0, int width) override;
 
 private:
-    void Append(std::string_view text);
-    int HitTest(const QPoint& clientPos) const;
-    void SetRange(int max, int pos);
-    void PlaceScrollBar();
-
-    // New alerts repaint at most this often: under a burst the list would
-    // otherwise paint once per alert.
-    static constexpr int kRepaintDelayMs = 25;
-    void ScheduleRepaint();
-    void JumpToEnd();
+    void ShowRowMenu(const QPoint& globalPos);
 
     AlarmRows m_rows;
-    QTimer m_repaintTimer;
-    ListScrollBar* m_scrollBar;
+    std::function<void(const QString&)> m_poolReceiver;
 };
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include "alerts/alarm_item.h"
 #include "alerts/alarm_rows.h"
 #include "alerts/list_font.h"
+#include "alerts/painted_rows.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -88,27 +89,15 @@ int CandleX(float percent) {
     return static_cast<int>(x);  // truncation toward zero
 }
 
-void PaintAlarmList(QPainter& target, const AlarmRows& rows, int pos, int width, int height) {
-    if (width <= 0 || height <= 0) return;
-    pos = std::max(pos, 0);
-    const int first = pos / kAlarmRowHeight;
-    const int bands = height / kAlarmRowHeight + 2;  // covers the window at any offset
+void PaintAlarmRow(QPainter& picture, const AlarmRows& rows, int row, int y0, int width) {
+    PaintRow(picture, picture.fontMetrics().ascent(), y0, width, rows.ArrivalNumber(row),
+             row == rows.selected(), rows.Text(row));
+}
 
-    QImage picture(width, kAlarmRowHeight * bands, QImage::Format_RGB32);
-    picture.fill(alarm_colour::kBackground);
-    {
-        QPainter p(&picture);
-        const QFont font = PaintedListFont();
-        p.setFont(font);
-        p.setBackgroundMode(Qt::OpaqueMode);  // text cells in the row's shade
-        const int ascent = QFontMetrics(font).ascent();
-        const int end = std::min(first + bands, rows.count());
-        for (int r = first; r < end; ++r) {
-            PaintRow(p, ascent, kAlarmRowHeight * (r - first), width, rows.ArrivalNumber(r),
-                     r == rows.selected(), rows.Text(r));
-        }
-    }
-    target.drawImage(QPoint(0, 0), picture, QRect(0, pos - kAlarmRowHeight * first, width, height));
+void PaintAlarmList(QPainter& target, const AlarmRows& rows, int pos, int width, int height) {
+    PaintRows(
+        target, pos, width, height, kAlarmRowHeight, rows.count(),
+        [&](QPainter& picture, int row, int y0) { PaintAlarmRow(picture, rows, row, y0, width); });
 }
 
 }  // namespace tolvane

@@ -29,6 +29,9 @@ inline const QColor kSelection(255, 255, 0);
 // zero at x = 370, computed in single precision and truncated toward zero.
 int CandleX(float percent);
 
+// Paints one row into a picture prepared by PaintRows (band top at y0).
+void PaintAlarmRow(QPainter& picture, const AlarmRows& rows, int row, int y0, int width);
+
 // Paints the width x height client area of the list scrolled to pos at the
 // painter's origin. Only the rows in view are composed and parsed, so the
 // cost does not depend on the number of rows.

@@ -6,6 +6,7 @@
 #include "app/main_template.h"
 #include "app/update_offer.h"
 #include "fund/finance_dlg.h"
+#include "platform/bridge/market_bridge.h"
 #include "platform/core/clock.h"
 #include "platform/core/machine_identity.h"
 #include "platform/gui/message_box.h"
@@ -143,8 +144,18 @@ void CmonitorDlg::CreatePopups() {
     m_pTipDlg = new CTipDlg(this);
     m_pPercentDlg = new CPercentDlg(this);
     m_pFilterDlg = new CFilterDlg(this);
-    m_pCandidateDlg = new CCandidateDlg(this);
+    m_pCandidateDlg =
+        new CCandidateDlg(this, m_nListHeight, [this](const QString& code, QWidget* list) {
+            OpenStockInMarketSoftware(code, list, *m_services.marketWindows);
+        });
     m_pFinanceDlg = new CFinanceDlg(this);
+
+    // The alert list hands stocks to the bridge and to the pool.
+    connect(&m_alarmList, &CPaintedList::rowDoubleClicked, this, [this](int row) {
+        OpenStockInMarketSoftware(m_alarmList.rowCode(row), &m_alarmList,
+                                  *m_services.marketWindows);
+    });
+    m_alarmList.setPoolReceiver([this](const QString& row) { m_pCandidateDlg->AddStock(row); });
 }
 
 void CmonitorDlg::FinishStartUp() {

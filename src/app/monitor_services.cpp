@@ -1,5 +1,6 @@
 #include "app/monitor_services.h"
 
+#include "platform/bridge/market_windows.h"
 #include "platform/gui/sound_player.h"
 #include "platform/gui/url_opener.h"
 
@@ -11,6 +12,7 @@ namespace tolvane {
 void CompleteServices(MonitorServices& services) {
     if (!services.sound) services.sound = std::make_shared<QtSoundPlayer>();
     if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
+    if (!services.marketWindows) services.marketWindows = CreateMarketWindows();
     if (!services.exitProcess) {
         services.exitProcess = [](int code) {
             std::fflush(nullptr);

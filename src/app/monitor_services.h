@@ -8,15 +8,17 @@
 
 namespace tolvane {
 
+class MarketWindows;
 class SoundPlayer;
 class UrlOpener;
 
 struct MonitorServices {
-    std::shared_ptr<SoundPlayer> sound;    // default: Qt Multimedia
-    std::shared_ptr<UrlOpener> opener;     // default: the user's web browser
-    std::function<void(int)> exitProcess;  // ends the process at once
-    QString dayFolderBase;                 // "" = the working directory
-    int daySaveIntervalMs = 30000;         // how often a changed day log is written (ms)
+    std::shared_ptr<SoundPlayer> sound;            // default: Qt Multimedia
+    std::shared_ptr<UrlOpener> opener;             // default: the user's web browser
+    std::shared_ptr<MarketWindows> marketWindows;  // default: this desktop's windows
+    std::function<void(int)> exitProcess;          // ends the process at once
+    QString dayFolderBase;                         // "" = the working directory
+    int daySaveIntervalMs = 30000;                 // how often a changed day log is written (ms)
 };
 
 // Fills in the real service for every one left empty.

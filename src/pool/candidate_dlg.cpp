@@ -1,16 +1,130 @@
 #include "pool/candidate_dlg.h"
 
+#include "platform/gui/message_box.h"
+#include "pool/pool_file.h"
+#include "storage/data_folder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWheelEvent>
+
 namespace tolvane {
 
 namespace {
+
 const DialogTemplate& CandidateTemplate() {
-    static const DialogTemplate t{106, QStringLiteral("股票池"), 95, 335, {}};
+    using K = ControlKind;
+    static const DialogTemplate t{
+        106,
+        QStringLiteral("股票池"),
+        95,
+        335,
+        {
+            {IDC_POOL_DELETE, K::PushButton, QStringLiteral("删除"), 0, 305, 23, 14},
+            {IDC_POOL_CLEAR, K::PushButton, QStringLiteral("清空"), 23, 305, 23, 14},
+            {IDC_POOL_HINT, K::StaticLeft, QStringLiteral("对预警个股单击右键可添加"), 1, 321, 93,
+             11},
+        }};
     return t;
 }
+
+const QString kPoolFull = QStringLiteral("股票池已满（最多%1只），请先删除一些股票。");
+
 }  // namespace
 
-CCandidateDlg::CCandidateDlg(QWidget* owner) : CPopupDlg(CandidateTemplate(), owner) {}
+CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock)
+    : CPopupDlg(CandidateTemplate(), owner), m_list(this), m_openStock(std::move(openStock)) {
+    QLabel* hint = controlAs<QLabel>(IDC_POOL_HINT);
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    hint->setPalette(pal);
+    connect(controlAs<QPushButton>(IDC_POOL_DELETE), &QPushButton::clicked, this,
+            [this] { OnDelete(); });
+    connect(controlAs<QPushButton>(IDC_POOL_CLEAR), &QPushButton::clicked, this,
+            [this] { OnClear(); });
+    connect(&m_list, &CPaintedList::rowDoubleClicked, this, [this](int row) {
+        if (m_openStock) m_openStock(PoolRows::Key(m_list.rowText(row)), &m_list);
+    });
 
-void CCandidateDlg::SavePool() {}
+    const QRect client = rect();
+    m_list.setGeometry(client.left() + 1, client.top(), client.width() - 2, listHeight);
+    m_list.show();
+    // Enter and Delete act wherever the focus is inside the window, and the
+    // wheel pages the list wherever it turns over the window.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    Dock();
+    connect(&m_dockTimer, &QTimer::timeout, this, [this] { OnDockTimer(); });
+    m_dockTimer.start(kPoolDockPeriodMs);
+    LoadPool();
+}
+
+void CCandidateDlg::AddStock(const QString& row) {
+    if (m_list.AddStock(row) == PoolRows::AddResult::Full)
+        ShowMessageBox(this, kPoolFull.arg(kMaxPoolRows), kCaptionNotice, BoxButtons::Ok);
+}
+
+void CCandidateDlg::OnDelete() { m_list.DeleteSelected(); }
+
+void CCandidateDlg::OnClear() {
+    if (m_list.rowCount() == 0) return;
+    if (ShowMessageBox(this, QStringLiteral("确定清空所有股票吗？"), kCaptionNotice,
+                       BoxButtons::YesNo) == BoxAnswer::Yes)
+        m_list.ClearAll();
+}
+
+void CCandidateDlg::LoadPool() {
+    for (const QString& row : ReadPoolFile(DataFolder().poolFile)) m_list.AddStock(row);
+}
+
+void CCandidateDlg::SavePool() {
+    if (DataFolder().poolFile.isEmpty()) return;  // no data folder: nothing to keep
+    WritePoolFile(DataFolder().poolFile, m_list.GetPoolText());
+}
+
+void CCandidateDlg::Dock() {
+    const QWidget* main = parentWidget();
+    if (!main) return;
+    const QRect mainFrame = main->frameGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint target(mainFrame.left() - kPoolDockGap - frame.width(), mainFrame.top());
+    if (frame.topLeft() != target) move(target);
+}
+
+void CCandidateDlg::OnDockTimer() {
+    if (QApplication::activeWindow() != this) Dock();
+}
+
+bool CCandidateDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        if (key == Qt::Key_Delete) {
+            OnDelete();
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return CPopupDlg::eventFilter(watched, event);
+}
+
+void CCandidateDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        OnDelete();
+        event->accept();
+        return;
+    }
+    CPopupDlg::keyPressEvent(event);
+}
+
+void CCandidateDlg::wheelEvent(QWheelEvent* event) {
+    // One notch is one page of the pool list, whatever the size of the turn.
+    m_list.ApplyScrollCode(event->angleDelta().y() > 0 ? 2 : 3);
+    event->accept();
+}
 
 }  // namespace tolvane

@@ -1,14 +1,59 @@
 #pragma once
-// The stock pool window (template 106), docked beside the main window.
+// The stock pool window (template 106, "股票池"): the pool list, "删除" and
+// "清空", a hint in blue; docked 14 pixels left of the main window. The pool
+// is read from the "pool" file when the window is made and written on exit.
 #include "dialog/popup_dialog.h"
+#include "pool/self_list.h"
+
+#include <QTimer>
+
+#include <functional>
 
 namespace tolvane {
+
+// Keeps the pool window beside the main window while the pool is not active.
+inline constexpr int IDT_POOL_DOCK = 4321;
+inline constexpr int kPoolDockPeriodMs = 300;
+inline constexpr int kPoolDockGap = 14;
+
+// Control ids of the pool window.
+enum PoolControl : int { IDC_POOL_DELETE = 1005, IDC_POOL_CLEAR = 1006, IDC_POOL_HINT = 1020 };
 
 class CCandidateDlg : public CPopupDlg {
     Q_OBJECT
 public:
-    explicit CCandidateDlg(QWidget* owner);
+    // Opens a stock in the market software for the list that asks.
+    using OpenStock = std::function<void(const QString& code, QWidget* list)>;
+
+    // `owner` is the main window: the pool docks beside it. The list is as
+    // high as the alert list (listHeight). Reads the pool file.
+    CCandidateDlg(QWidget* owner, int listHeight = 0, OpenStock openStock = {});
+
+    // A row from the alert list: "code TAB name". A stock already in the
+    // pool is not added again; a full pool says so.
+    void AddStock(const QString& row);
+    void OnDelete();
+    void OnClear();  // asks "确定清空所有股票吗？" when there is something to clear
+
+    void LoadPool();
     void SavePool();
+
+    // Moves this window so its right edge stands 14 pixels left of the main
+    // window, tops aligned.
+    void Dock();
+    void OnDockTimer();
+
+    CSelfList& list() { return m_list; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    CSelfList m_list;
+    OpenStock m_openStock;
+    QTimer m_dockTimer;
 };
 
 }  // namespace tolvane

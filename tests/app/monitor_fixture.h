@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/gui/message_box.h"
 #include "process_state.h"
+#include "recording_market_windows.h"
 #include "recording_services.h"
 #include "test_peer.h"
 #include "wait.h"
@@ -54,6 +55,7 @@ protected:
         MonitorServices services;
         services.sound = sound;
         services.opener = opener;
+        services.marketWindows = market;
         services.exitProcess = [this](int code) { exits.push_back(code); };
         services.dayFolderBase = home.path();
         services.daySaveIntervalMs = saveIntervalMs;
@@ -91,6 +93,7 @@ protected:
     std::unique_ptr<CmonitorDlg> dlg;
     std::shared_ptr<RecordingSoundPlayer> sound;
     std::shared_ptr<RecordingUrlOpener> opener;
+    std::shared_ptr<RecordingMarketWindows> market = std::make_shared<RecordingMarketWindows>();
     std::vector<BoxRequest> boxes;
     std::deque<BoxAnswer> answers;
     std::vector<int> exits;

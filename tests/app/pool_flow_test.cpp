@@ -1,0 +1,110 @@
+// The alert list and the stock pool together: adding from an alert's menu,
+// opening stocks in the market software, the pool kept across a restart,
+// and the two windows docked as a pair.
+#include "monitor_fixture.h"
+#include "platform/bridge/open_in_market.h"
+#include "pool/candidate_dlg.h"
+#include "storage/data_folder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace tolvane::test {
+namespace {
+
+std::string AlertText(const char* code, const char* name) {
+    return std::string("{\"co\":\"") + code + "\",\"na\":\"" + name + "\",\"type\":\"stock\"}";
+}
+
+QPointF RowCentre(int row) { return QPointF(100, 48 * row + 20); }
+
+TEST_F(MonitorTest, AnAlertsMenuAddsItsStockToThePool) {
+    Start(false);
+    dlg->m_alarmList.AddAlarm(AlertText("600000", "浦发银行"));
+    dlg->m_alarmList.AddAlarm(AlertText("300750", "宁德时代"));
+    dlg->m_alarmList.ApplyScrollCode(6);  // top
+
+    // A right-click selects the row and offers "加入股票池".
+    QMouseEvent release(QEvent::MouseButtonRelease, RowCentre(1),
+                        dlg->m_alarmList.mapToGlobal(RowCentre(1)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&dlg->m_alarmList, &release);
+    EXPECT_EQ(dlg->m_alarmList.selectedRow(), 1);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "加入股票池");
+    menu->actions()[0]->trigger();
+    menu->close();
+
+    // The pool window need not be showing; a code already there is not added again.
+    dlg->m_alarmList.setSelectedRow(1);
+    EXPECT_TRUE(dlg->m_alarmList.OnCommand(ID_ADD_TO_POOL));
+    dlg->m_alarmList.setSelectedRow(0);
+    EXPECT_TRUE(dlg->m_alarmList.OnCommand(ID_ADD_TO_POOL));
+    EXPECT_FALSE(dlg->m_pCandidateDlg->isVisible());
+    EXPECT_EQ(dlg->m_pCandidateDlg->list().GetPoolText(), "300750\t宁德时代\n600000\t浦发银行\n");
+}
+
+TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
+    Start(false);
+    dlg->m_pCandidateDlg->AddStock("600000\t浦发银行");
+    answers = {BoxAnswer::Yes};
+    dlg->close();
+    QFile file(DataFolder().poolFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("600000\t浦发银行\r\n"));
+    file.close();
+
+    dlg.reset();
+    Start(false);
+    EXPECT_EQ(dlg->m_pCandidateDlg->list().GetPoolText(), "600000\t浦发银行\n");
+}
+
+TEST_F(MonitorTest, DoubleClicksHandTheCodeToTheMarketSoftware) {
+    Start(false);
+    market->AddWindowBelow(77, u"同花顺(v9.2) - 首页");
+    dlg->m_alarmList.AddAlarm(AlertText("600519", "贵州茅台"));
+    dlg->m_alarmList.ApplyScrollCode(6);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, RowCentre(0),
+                    dlg->m_alarmList.mapToGlobal(RowCentre(0)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(&dlg->m_alarmList, &dbl);
+    const auto& calls = market->calls();
+    auto has = [&](const std::string& c) {
+        return std::find(calls.begin(), calls.end(), c) != calls.end();
+    };
+    EXPECT_TRUE(has("activate 77"));
+    EXPECT_TRUE(has("key 54"));  // '6'
+    EXPECT_TRUE(has("key 13"));  // Enter
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MonitorTest, WithNoMarketSoftwareTheUserIsTold) {
+    Start(false);
+    dlg->m_pCandidateDlg->AddStock("000001\t平安银行");
+    dlg->m_pCandidateDlg->show();
+    CSelfList& list = dlg->m_pCandidateDlg->list();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(80, 10), list.mapToGlobal(QPointF(80, 10)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&list, &dbl);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromStdU16String(kNoMarketSoftware));
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+}
+
+TEST_F(MonitorTest, TheTwoWindowsMoveAsAPair) {
+    Start(false);
+    CCandidateDlg* pool = dlg->m_pCandidateDlg;
+    // The main window moved: the pool follows at its next tick.
+    dlg->move(500, 120);
+    pool->OnDockTimer();
+    EXPECT_EQ(pool->frameGeometry().right() + 1 + 14, dlg->frameGeometry().left());
+    EXPECT_EQ(pool->frameGeometry().top(), dlg->frameGeometry().top());
+}
+
+}  // namespace
+}  // namespace tolvane::test

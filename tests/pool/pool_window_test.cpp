@@ -1,0 +1,233 @@
+// The stock pool window: its list, commands, keys, file and docking.
+#include "platform/gui/message_box.h"
+#include "pool/candidate_dlg.h"
+#include "pool/pool_file.h"
+#include "process_state.h"
+#include "scoped_locale.h"
+#include "storage/data_folder.h"
+#include "wait.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+class PoolWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(utf8.ok());
+        ASSERT_TRUE(home.isValid());
+        ResetProcessState();
+        SetupDataFolder(home.path());
+        SetMessageBoxHook([this](const BoxRequest& r) {
+            boxes.push_back(r);
+            if (!answers.empty()) {
+                const BoxAnswer a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+        });
+        main.setGeometry(400, 100, 460, 600);
+    }
+    void TearDown() override {
+        pool.reset();
+        ResetProcessState();
+    }
+
+    CCandidateDlg& Open() {
+        pool = std::make_unique<CCandidateDlg>(
+            &main, 500, [this](const QString& code, QWidget*) { opened.push_back(code); });
+        return *pool;
+    }
+
+    QImage GrabList() {
+        CSelfList& list = pool->list();
+        return list.grab(list.clientRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    ScopedLocale utf8{"C.UTF-8"};
+    QTemporaryDir home;
+    QWidget main;
+    std::unique_ptr<CCandidateDlg> pool;
+    std::vector<QString> opened;
+    std::vector<BoxRequest> boxes;
+    std::deque<BoxAnswer> answers;
+};
+
+TEST_F(PoolWindowTest, LaidOutFromItsTemplate) {
+    CCandidateDlg& dlg = Open();
+    EXPECT_EQ(dlg.windowTitle(), "股票池");
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.controlAs<QPushButton>(1005)->text(), "删除");
+    EXPECT_EQ(dlg.controlAs<QPushButton>(1006)->text(), "清空");
+    QLabel* hint = dlg.controlAs<QLabel>(1020);
+    EXPECT_EQ(hint->text(), "对预警个股单击右键可添加");
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    const QRect list = dlg.list().geometry();
+    EXPECT_EQ(list.left(), 1);
+    EXPECT_EQ(list.top(), 0);
+    EXPECT_EQ(list.width(), dlg.width() - 2);
+    EXPECT_EQ(list.height(), 500);
+}
+
+TEST_F(PoolWindowTest, ThePoolSurvivesARestartAndAnEmptyPoolRemovesTheFile) {
+    CCandidateDlg& dlg = Open();
+    dlg.AddStock("600000\t浦发银行");
+    dlg.AddStock("600000\t另一个名字");
+    dlg.AddStock("300750\t宁德时代");
+    dlg.SavePool();
+    QFile file(DataFolder().poolFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("600000\t浦发银行\r\n300750\t宁德时代\r\n"));
+    file.close();
+
+    pool.reset();
+    CCandidateDlg& again = Open();
+    ASSERT_EQ(again.list().rowCount(), 2);
+    EXPECT_EQ(again.list().rowText(1), "300750\t宁德时代");
+
+    answers = {BoxAnswer::Yes};
+    again.OnClear();
+    again.SavePool();
+    EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
+}
+
+TEST_F(PoolWindowTest, AFileWithDuplicatesAndEmptyLinesLoadsAsTheListShowsIt) {
+    ASSERT_TRUE(WritePoolFile(DataFolder().poolFile, "600000\tA\n\n600000\tB\n\n000001\tC\n"));
+    CCandidateDlg& dlg = Open();
+    ASSERT_EQ(dlg.list().rowCount(), 3);
+    EXPECT_EQ(dlg.list().GetPoolText(), "600000\tA\n\n000001\tC\n");
+}
+
+TEST_F(PoolWindowTest, ClearAsksOnlyWhenThereIsSomethingToClear) {
+    CCandidateDlg& dlg = Open();
+    dlg.OnClear();
+    EXPECT_TRUE(boxes.empty());
+    dlg.AddStock("600000\tA");
+    answers = {BoxAnswer::No};
+    dlg.OnClear();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "确定清空所有股票吗？");
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(dlg.list().rowCount(), 1);
+    answers = {BoxAnswer::Yes};
+    dlg.OnClear();
+    EXPECT_EQ(dlg.list().rowCount(), 0);
+}
+
+TEST_F(PoolWindowTest, DeleteKeyButtonAndMenuRemoveTheSelectedRow) {
+    CCandidateDlg& dlg = Open();
+    for (const char* r : {"600000\tA", "000001\tB", "300750\tC", "002415\tD"}) dlg.AddStock(r);
+    dlg.show();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&dlg.list(), &del);  // nothing selected: nothing happens
+    EXPECT_EQ(dlg.list().rowCount(), 4);
+
+    dlg.list().setSelectedRow(0);
+    QApplication::sendEvent(&dlg.list(), &del);
+    dlg.list().setSelectedRow(0);
+    dlg.controlAs<QPushButton>(1005)->click();
+    dlg.list().setSelectedRow(1);
+    EXPECT_TRUE(dlg.list().OnCommand(ID_DELETE_STOCK));
+    EXPECT_EQ(dlg.list().GetPoolText(), "300750\tC\n");
+    EXPECT_EQ(dlg.list().selectedRow(), -1);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dlg.list(), &enter);
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.list().rowCount(), 1);
+}
+
+TEST_F(PoolWindowTest, ADoubleClickOpensTheRowsCode) {
+    CCandidateDlg& dlg = Open();
+    dlg.AddStock("600000\t浦发银行");
+    dlg.AddStock("");
+    dlg.show();
+    CSelfList& list = dlg.list();
+    for (int row : {0, 1}) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(80, 24 * row + 10),
+                        list.mapToGlobal(QPointF(80, 24 * row + 10)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&list, &dbl);
+    }
+    EXPECT_EQ(opened, (std::vector<QString>{"600000", ""}));
+    EXPECT_EQ(list.selectedRow(), 1);
+}
+
+TEST_F(PoolWindowTest, AFullPoolSaysSo) {
+    CCandidateDlg& dlg = Open();
+    for (int i = 0; i < kMaxPoolRows; ++i)
+        dlg.AddStock(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+    EXPECT_TRUE(boxes.empty());
+    dlg.AddStock("999999\tX");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("5000"));
+    EXPECT_EQ(dlg.list().rowCount(), kMaxPoolRows);
+}
+
+TEST_F(PoolWindowTest, DocksFourteenPixelsLeftOfTheMainWindow) {
+    main.show();
+    CCandidateDlg& dlg = Open();
+    auto expectDocked = [&] {
+        EXPECT_EQ(dlg.frameGeometry().right() + 1 + 14, main.frameGeometry().left());
+        EXPECT_EQ(dlg.frameGeometry().top(), main.frameGeometry().top());
+    };
+    expectDocked();  // from the start, shown or not
+    main.move(700, 150);
+    dlg.OnDockTimer();
+    expectDocked();
+}
+
+TEST_F(PoolWindowTest, RowsArePaintedInTwoColumnsWithoutShading) {
+    CCandidateDlg& dlg = Open();
+    dlg.AddStock("600000\t浦发银行");
+    dlg.AddStock("NOTAB");
+    dlg.list().setSelectedRow(0);
+    dlg.show();
+    const QImage image = GrabList();
+    auto inkIn = [&](const QRect& area) {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (QColor(image.pixel(x, y)) != QColor(0, 0, 0)) ++ink;
+        return ink;
+    };
+    EXPECT_GT(inkIn(QRect(5, 5, 60, 16)), 0);       // row 0 code
+    EXPECT_GT(inkIn(QRect(70, 5, 60, 16)), 0);      // row 0 name
+    EXPECT_EQ(inkIn(QRect(0, 24 + 5, 60, 16)), 0);  // row 1 has no first column
+    EXPECT_GT(inkIn(QRect(70, 24 + 5, 60, 16)), 0);
+    for (int x = 0; x < image.width(); ++x) {
+        ASSERT_EQ(QColor(image.pixel(x, 23)), QColor(255, 255, 0)) << x;  // selection line
+        ASSERT_EQ(QColor(image.pixel(x, 47)), QColor(0, 0, 0)) << x;
+    }
+    EXPECT_EQ(QColor(image.pixel(2, 30)), QColor(0, 0, 0));  // no shade on the second row
+}
+
+TEST_F(PoolWindowTest, TheWheelPagesThePoolList) {
+    CCandidateDlg& dlg = Open();
+    for (int i = 0; i < 100; ++i)
+        dlg.AddStock(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+    dlg.show();
+    const int atEnd = dlg.list().scrollPos();
+    ASSERT_GT(atEnd, 0);
+    QWheelEvent up(QPointF(20, 20), dlg.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&dlg.list(), &up);
+    EXPECT_EQ(dlg.list().scrollPos(), atEnd - dlg.list().clientRect().height());
+}
+
+}  // namespace
+}  // namespace tolvane::test
