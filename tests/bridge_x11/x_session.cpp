@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include "virtual_display.h"
 #include "wait.h"
 
 #include <QRegularExpression>
@@ -33,22 +34,10 @@ void XSessionTest::StartDisplay(bool withWindowManager) {
     m_hadDisplayVariable = qEnvironmentVariableIsSet("DISPLAY");
     m_savedDisplayVariable = qgetenv("DISPLAY");
 
-    // Xvfb picks a free display and tells it on stdout, so tests running side
-    // by side never share one. -noreset: the server must not start over when
-    // its last client leaves, or a connection made meanwhile is turned away.
-    m_xvfb = std::make_unique<QProcess>();
-    m_xvfb->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
-                                           "-nolisten", "tcp", "-noreset"});
-    ASSERT_TRUE(m_xvfb->waitForStarted(5000)) << "Xvfb is missing";
-    QByteArray told;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            told += m_xvfb->readAllStandardOutput();
-            return told.contains('\n');
-        },
-        15000))
-        << "Xvfb did not report its display";
-    const QByteArray name = ":" + told.trimmed();
+    VirtualDisplay display = StartVirtualDisplay();
+    ASSERT_FALSE(display.name.isEmpty()) << display.error;
+    m_xvfb = std::move(display.process);
+    const QByteArray name = display.name.toLatin1();
     qputenv("DISPLAY", name);
 
     XSetErrorHandler(IgnoreXError);

@@ -1,5 +1,7 @@
 #include "e2e_fixture.h"
 
+#include "virtual_display.h"
+
 #include "wait.h"
 
 #include <QDir>
@@ -19,23 +21,10 @@ void EndToEndTest::SetUp() {
     for (const char* wav : {"1.wav", "2.wav"})
         QFile::copy(BuildDir() + "/dat/" + wav, workDir + "/dat/" + wav);
 
-    // A display of our own: Xvfb picks a free number and tells it on stdout,
-    // so tests running side by side never share one. Without -noreset the
-    // server starts over whenever its last client leaves (a wmctrl run before
-    // openbox is up, for one) and turns away whoever connects meanwhile.
-    m_xvfb = std::make_unique<QProcess>();
-    m_xvfb->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
-                                           "-nolisten", "tcp", "-noreset"});
-    ASSERT_TRUE(m_xvfb->waitForStarted(5000)) << "Xvfb is missing";
-    QByteArray told;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            told += m_xvfb->readAllStandardOutput();
-            return told.contains('\n');
-        },
-        15000))
-        << "Xvfb did not report its display";
-    m_display = QStringLiteral(":%1").arg(QString::fromLatin1(told).trimmed());
+    VirtualDisplay display = StartVirtualDisplay();
+    ASSERT_FALSE(display.name.isEmpty()) << display.error;
+    m_xvfb = std::move(display.process);
+    m_display = display.name;
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert("DISPLAY", m_display);
     m_env.insert("QT_QPA_PLATFORM", "xcb");
