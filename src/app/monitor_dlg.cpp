@@ -46,7 +46,8 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
       m_dayLog(m_strToday, m_strDayLog, m_services.dayFolderBase, this),
       m_connection(std::move(server), this),
       m_loginHandlers(*this, m_connection),
-      m_alertIntake(*this) {
+      m_alertIntake(*this),
+      m_settingsMessages(*this) {
     g_pMainDlg = this;
     CompleteServices(m_services);
     m_hIcon = AppIcon();
@@ -134,6 +135,7 @@ void CmonitorDlg::OnInitDialog() {
     m_connection.setLoginRequest(BuildLoginRequest(m_clientId, m_osDescription));
     m_loginHandlers.RegisterWith(m_connection);
     m_alertIntake.RegisterWith(m_connection);
+    m_settingsMessages.RegisterWith(m_connection);
     RunAfterFirstPaint(this, [this] { FinishStartUp(); });
 
     m_connection.StartReconnectTimer();

@@ -8,6 +8,7 @@
 #include "app/day_log_keeper.h"
 #include "app/login_handlers.h"
 #include "app/monitor_services.h"
+#include "app/settings_messages.h"
 #include "connection/connection_control.h"
 #include "connection/login.h"
 #include "dialog/template_dialog.h"
@@ -69,6 +70,8 @@ public:
     void LoadDayAlerts();
     void SaveDayAlerts();
     DayLogKeeper& dayLog() { return m_dayLog; }
+    // The settings dialogs' requests to the server.
+    SettingsMessages& settingsMessages() { return m_settingsMessages; }
 
     // Saves what the user keeps: the day's alerts, the pool, the journal.
     void SaveAll();
@@ -122,6 +125,7 @@ private:
     ConnectionControl m_connection;
     LoginHandlers m_loginHandlers;
     AlertIntake m_alertIntake;
+    SettingsMessages m_settingsMessages;
 };
 
 // The one main window, reachable from everywhere.
