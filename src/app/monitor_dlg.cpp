@@ -145,7 +145,9 @@ void CmonitorDlg::OnInitDialog() {
 void CmonitorDlg::CreatePopups() {
     m_pTipDlg = new CTipDlg(this);
     m_pPercentDlg = new CPercentDlg(this);
-    m_pFilterDlg = new CFilterDlg(this);
+    m_pFilterDlg = new CFilterDlg(this, [this](const std::string& market, const std::string& cap) {
+        m_settingsMessages.SendSetFilter(market, cap);
+    });
     m_pCandidateDlg =
         new CCandidateDlg(this, m_nListHeight, [this](const QString& code, QWidget* list) {
             OpenStockInMarketSoftware(code, list, *m_services.marketWindows);

@@ -2,8 +2,12 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 
 namespace tolvane {
@@ -71,6 +75,14 @@ QMap<int, QWidget*> CreateControls(QWidget* parent, const DialogTemplate& tpl,
                 auto* s = new QSlider(Qt::Horizontal, parent);
                 s->setTickPosition(QSlider::NoTicks);
                 w = s;
+                break;
+            }
+            case ControlKind::GroupBox: w = new QGroupBox(c.text, parent); break;
+            case ControlKind::DigitsEdit: {
+                auto* e = new QLineEdit(c.text, parent);
+                e->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), e));
+                w = e;
                 break;
             }
         }

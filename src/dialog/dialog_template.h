@@ -14,7 +14,15 @@ class QWidget;
 
 namespace tolvane {
 
-enum class ControlKind { PushButton, CheckBox, StaticLeft, StaticRight, Trackbar };
+enum class ControlKind {
+    PushButton,
+    CheckBox,
+    StaticLeft,
+    StaticRight,
+    Trackbar,
+    GroupBox,
+    DigitsEdit,  // one line, digits only, scrolls sideways
+};
 
 struct ControlSpec {
     int id;  // -1 for controls nobody addresses

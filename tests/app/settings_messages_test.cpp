@@ -89,5 +89,22 @@ TEST_F(MonitorTest, RepliesCloseTheDialogOrShowTheServersError) {
     }
 }
 
+TEST_F(MonitorTest, TheFilterDialogSendsWhatTheLoginFilledIn) {
+    Start();
+    Json::Value login = AcceptedLogin();
+    login["market"] = "10";
+    login["notifyCnt"] = "7";
+    LogIn(login);
+    dlg->OnFilterSettings();
+    ASSERT_TRUE(dlg->m_pFilterDlg->isVisible());
+    dlg->m_pFilterDlg->OnOK();
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("setFilter") == 1; }));
+    for (const Json::Value& r : peer.received()) {
+        if (r["type"] != "setFilter") continue;
+        EXPECT_EQ(r["market"], "10");
+        EXPECT_EQ(r["notifyCnt"], "7");
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::test
