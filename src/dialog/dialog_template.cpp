@@ -77,7 +77,17 @@ QMap<int, QWidget*> CreateControls(QWidget* parent, const DialogTemplate& tpl,
                 w = s;
                 break;
             }
-            case ControlKind::GroupBox: w = new QGroupBox(c.text, parent); break;
+            case ControlKind::GroupBox: {
+                // The caption sits on the frame's top line, as dialog
+                // templates lay them out, so controls placed just below the
+                // caption stay inside the frame.
+                auto* g = new QGroupBox(c.text, parent);
+                g->setStyleSheet(QStringLiteral(
+                    "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+                w = g;
+                break;
+            }
             case ControlKind::DigitsEdit: {
                 auto* e = new QLineEdit(c.text, parent);
                 e->setValidator(new QRegularExpressionValidator(
