@@ -1,0 +1,64 @@
+#include "settings/alert_catalogue.h"
+
+#include "platform/core/text_codec.h"
+#include "wire/json_text.h"
+
+#include <cstdlib>
+
+namespace tolvane {
+
+namespace {
+
+// Decimal text as the C library reads it; anything else is 0.
+long Number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+QString Caption(const Json::Value& entry) {
+    QString caption = AnsiToQString(MemberText(entry, "name"));
+    const std::string describ = MemberText(entry, "describ");
+    if (!describ.empty()) caption += QStringLiteral("--->") + AnsiToQString(describ);
+    return caption.left(kMaxCaptionLength);
+}
+
+}  // namespace
+
+std::optional<AlertCatalogue> ParseAlertCatalogue(const std::string& cfgText) {
+    Json::Value root;
+    if (!ParseJson(cfgText, root)) return std::nullopt;
+    AlertCatalogue catalogue;
+    if (!root.isArray()) return catalogue;
+    int headings = 0;
+    for (const Json::Value& entry : root) {
+        CatalogueRow row;
+        row.caption = Caption(entry);
+        row.top = catalogue.contentHeight;
+        if (MemberText(entry, "tp") != "item") {
+            row.heading = true;
+            row.id = kFirstHeadingId + headings++;
+            row.height = kHeadingRowHeight;
+        } else {
+            const long idx = Number(MemberText(entry, "idx"));
+            if (idx < 0 || idx > 999) {
+                catalogue.leftOut.push_back(MemberText(entry, "idx"));
+                continue;
+            }
+            const bool vip = Number(MemberText(entry, "vip")) != 0;
+            row.id = static_cast<int>(idx) + (vip ? kVipItemIdBase : kItemIdBase);
+            row.height = kItemRowHeight;
+        }
+        catalogue.contentHeight += row.height;
+        catalogue.rows.push_back(row);
+    }
+    return catalogue;
+}
+
+bool SelectionNames(const std::string& selection, int kind) {
+    return selection.find("<" + std::to_string(kind) + ">") != std::string::npos;
+}
+
+std::string SelectionText(const std::vector<int>& tickedKinds) {
+    std::string text;
+    for (int kind : tickedKinds) text += "<" + std::to_string(kind) + ">";
+    return text;
+}
+
+}  // namespace tolvane
