@@ -17,7 +17,8 @@ CAlarmList::~CAlarmList() = default;
 
 void CAlarmList::AddAlarm(const char* text) {
     if (text == nullptr) return;
-    AddAlarm(std::string(text));
+    m_rows.Append(text);
+    JumpToEnd();
 }
 
 void CAlarmList::AddAlarm(const std::string& text) {

@@ -1,15 +1,11 @@
 #include "app/command_line.h"
 
-#include "wire/protocol.h"
-
 #include <QHostAddress>
 
 namespace tolvane {
 
 std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error) {
-    ServerAddress address;
-    address.host = protocol::kDefaultHost;
-    address.port = protocol::kDefaultPort;
+    ServerAddress address;  // the protocol's default host and port
     for (int i = 1; i < arguments.size(); ++i) {
         QString value;
         if (arguments[i] == QLatin1String("--server")) {

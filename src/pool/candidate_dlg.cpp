@@ -53,6 +53,7 @@ CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock
     m_list.show();
     // Enter and Delete act wherever the focus is inside the window, and the
     // wheel pages the list wherever it turns over the window.
+    installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 
     Dock();
@@ -110,15 +111,6 @@ bool CCandidateDlg::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return CPopupDlg::eventFilter(watched, event);
-}
-
-void CCandidateDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete) {
-        OnDelete();
-        event->accept();
-        return;
-    }
-    CPopupDlg::keyPressEvent(event);
 }
 
 void CCandidateDlg::wheelEvent(QWheelEvent* event) {

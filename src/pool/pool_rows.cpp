@@ -3,9 +3,10 @@
 namespace tolvane {
 
 PoolRows::AddResult PoolRows::Add(const QString& row) {
-    const QString key = Key(row);
+    // Views, not copies: a full pool read at start-up compares millions of keys.
+    const QStringView key = QStringView(row).left(kPoolKeyLength);
     for (const QString& existing : m_rows) {
-        if (Key(existing) == key) return AddResult::AlreadyThere;
+        if (QStringView(existing).left(kPoolKeyLength) == key) return AddResult::AlreadyThere;
     }
     if (count() >= kMaxPoolRows) return AddResult::Full;
     m_rows.push_back(row);
