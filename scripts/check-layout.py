@@ -27,7 +27,7 @@ ALLOWED = {
     "alerts": ["wire", "platform/core"],
     "dialog": [],
     "web": ["dialog", "platform/gui"],
-    "settings": ["dialog", "platform/core", "platform/gui", "wire"],
+    "settings": ["dialog", "alerts", "platform/core", "platform/gui", "storage", "wire"],
     "pool": ["dialog", "alerts", "platform/core", "platform/gui", "storage"],
     "fund": ["dialog"],
     "app": ["wire", "platform/core", "platform/gui", "platform/bridge", "storage", "connection",

@@ -11,4 +11,8 @@ namespace tolvane {
 // descent 2). Characters none of them has come from the system's fallback.
 QFont PaintedListFont();
 
+// The same faces at another character cell, in pixels (the custom alert
+// panel's headings and items).
+QFont SongFont(int cellPixels);
+
 }  // namespace tolvane

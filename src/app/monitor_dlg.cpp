@@ -144,7 +144,9 @@ void CmonitorDlg::OnInitDialog() {
 
 void CmonitorDlg::CreatePopups() {
     m_pTipDlg = new CTipDlg(this);
-    m_pPercentDlg = new CPercentDlg(this);
+    m_pPercentDlg = new CPercentDlg(this, [this](const std::string& selection) {
+        m_settingsMessages.SendSetNotify(selection);
+    });
     m_pFilterDlg = new CFilterDlg(this, [this](const std::string& market, const std::string& cap) {
         m_settingsMessages.SendSetFilter(market, cap);
     });

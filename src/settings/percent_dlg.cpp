@@ -1,16 +1,80 @@
 #include "settings/percent_dlg.h"
 
+#include "alerts/list_scroll.h"
+#include "platform/gui/message_box.h"
+#include "settings/alarms_panel.h"
+#include "settings/alert_catalogue.h"
+#include "storage/catalogue_cache.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QtGlobal>
+
 namespace tolvane {
 
 namespace {
+
 const DialogTemplate& PercentTemplate() {
-    static const DialogTemplate t{104, QStringLiteral("自定义预警"), 255, 254, {}};
+    using K = ControlKind;
+    static const DialogTemplate t{
+        104,
+        QStringLiteral("自定义预警"),
+        255,
+        254,
+        {
+            {IDC_PERCENT_OK, K::PushButton, QStringLiteral("确定"), 66, 234, 59, 15},
+            {IDC_PERCENT_CANCEL, K::PushButton, QStringLiteral("取消"), 130, 234, 59, 15},
+        }};
     return t;
 }
+
+// The buttons' strip under the panel, and the panel's inset at each side.
+constexpr int kButtonStrip = 40;
+constexpr int kSideInset = 1;
+
 }  // namespace
 
-CPercentDlg::CPercentDlg(QWidget* owner) : CPopupDlg(PercentTemplate(), owner) {}
+CPercentDlg::CPercentDlg(QWidget* owner, SendNotify send)
+    : CPopupDlg(PercentTemplate(), owner), m_send(std::move(send)), m_panel(new CAlarms(this)) {
+    m_panel->setGeometry(kSideInset, 0, width() - 2 * kSideInset, height() - kButtonStrip);
+    m_panel->hide();
+    connect(controlAs<QPushButton>(IDC_PERCENT_OK), &QPushButton::clicked, this,
+            [this] { OnOK(); });
+    connect(controlAs<QPushButton>(IDC_PERCENT_CANCEL), &QPushButton::clicked, this,
+            [this] { OnCancel(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
 
-void CPercentDlg::BuildCatalogue(const char* /*selection*/) { ++m_buildRequests; }
+void CPercentDlg::BuildCatalogue(const std::string& selection) {
+    if (m_built) return;
+    const std::optional<AlertCatalogue> catalogue = ParseAlertCatalogue(ReadCatalogueCache());
+    if (!catalogue) return;
+    for (const std::string& idx : catalogue->leftOut)
+        qWarning("alert kind \"%s\" left out: its number is outside 0..999", idx.c_str());
+    m_panel->Build(*catalogue);
+    m_panel->TickFrom(selection);
+    m_panel->show();
+    m_built = true;
+}
+
+void CPercentDlg::OnOK() {
+    const std::string selection = m_panel->CollectSelection();
+    if (selection.empty()) {
+        ShowMessageBox(this, QStringLiteral("至少需设置1条预警"), kCaptionProgram, BoxButtons::Ok);
+        return;
+    }
+    if (m_send) m_send(selection);
+}
+
+void CPercentDlg::OnCancel() { hide(); }
+
+void CPercentDlg::wheelEvent(QWheelEvent* event) {
+    // One notch is one page of the panel, whatever the size of the turn.
+    m_panel->ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
+    event->accept();
+}
 
 }  // namespace tolvane

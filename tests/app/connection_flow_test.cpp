@@ -4,6 +4,7 @@
 
 #include "fund/finance_dlg.h"
 #include "pool/candidate_dlg.h"
+#include "settings/alarms_panel.h"
 #include "settings/filter_dlg.h"
 #include "settings/percent_dlg.h"
 #include "storage/catalogue_cache.h"
@@ -173,13 +174,32 @@ TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
     EXPECT_TRUE(opener->requested().isEmpty());
 }
 
+// Two kinds in a catalogue as the server sends it.
+Json::Value TwoKinds() {
+    Json::Value catalogue(Json::arrayValue);
+    for (int idx : {1, 2}) {
+        Json::Value entry(Json::objectValue);
+        entry["tp"] = "item";
+        entry["name"] = idx == 1 ? "涨速" : "跌速";
+        entry["idx"] = idx;
+        catalogue.append(entry);
+    }
+    return catalogue;
+}
+
 TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     Start();
-    ASSERT_TRUE(StoreCatalogue(Json::Value(Json::arrayValue)));
-    LogIn();
+    ASSERT_TRUE(StoreCatalogue(TwoKinds()));
+    Json::Value first = AcceptedLogin();
+    first["notifys"] = "<2>";
+    LogIn(first);
     RunEventsFor(200);
     EXPECT_EQ(peer.CountRequests("alarms"), 0);
-    EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
+    CAlarms* panel = dlg->m_pPercentDlg->panel();
+    ASSERT_TRUE(dlg->m_pPercentDlg->isBuilt());
+    ASSERT_EQ(panel->items().size(), 2u);
+    EXPECT_FALSE(panel->items()[0]->isChecked());
+    EXPECT_TRUE(panel->items()[1]->isChecked());
 
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
@@ -187,7 +207,19 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     Json::Value reply = AcceptedLogin();
     reply["updateNs"] = "1";
     LogIn(reply);
-    EXPECT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
+
+    // A new catalogue is stored for the next run; this run's panel stays as
+    // built, ticks included (the login named <1><2>).
+    Json::Value catalogue(Json::objectValue);
+    catalogue["type"] = "alarms";
+    catalogue["arrAlarms"] = TwoKinds();
+    catalogue["arrAlarms"].append(TwoKinds()[0]);
+    catalogue["arrAlarms"][2]["idx"] = 3;
+    peer.Send(catalogue, true);
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
+    EXPECT_EQ(panel->items().size(), 2u);
+    EXPECT_FALSE(panel->items()[0]->isChecked());
 }
 
 TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
@@ -204,7 +236,10 @@ TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     peer.Send(catalogue, true);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
     EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n");
-    EXPECT_EQ(dlg->m_pPercentDlg->buildRequests(), 1);
+    // The panel is built from what was just stored.
+    ASSERT_TRUE(dlg->m_pPercentDlg->isBuilt());
+    ASSERT_EQ(dlg->m_pPercentDlg->panel()->headings().size(), 1u);
+    EXPECT_EQ(dlg->m_pPercentDlg->panel()->headings()[0]->text(), "涨速");
 }
 
 TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
