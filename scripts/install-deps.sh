@@ -10,7 +10,7 @@ PACKAGES=(
   libjsoncpp-dev zlib1g-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
-  xvfb xauth openbox x11-utils wmctrl imagemagick
+  xvfb xauth openbox x11-utils wmctrl xdotool imagemagick
   g++-mingw-w64-x86-64
 )
 

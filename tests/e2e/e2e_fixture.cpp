@@ -98,16 +98,88 @@ bool EndToEndTest::WaitForServerLog(const QString& text, int ms) const {
     return WaitUntil([&] { return ServerLog().contains(text); }, ms);
 }
 
-bool EndToEndTest::Wmctrl(const QStringList& args, QByteArray* output) const {
-    QProcess wmctrl;
-    wmctrl.setProcessEnvironment(m_env);
-    wmctrl.start(QStringLiteral("wmctrl"), args);
-    if (!wmctrl.waitForFinished(5000) || wmctrl.exitStatus() != QProcess::NormalExit ||
-        wmctrl.exitCode() != 0) {
+void EndToEndTest::StopServer() {
+    if (!m_server || m_server->state() == QProcess::NotRunning) return;
+    m_server->terminate();
+    if (!m_server->waitForFinished(5000)) {
+        m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+    m_serverPort = 0;
+}
+
+bool EndToEndTest::RunTool(const QString& program, const QStringList& args,
+                           QByteArray* output) const {
+    QProcess tool;
+    tool.setProcessEnvironment(m_env);
+    tool.start(program, args);
+    if (!tool.waitForFinished(5000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
         return false;
     }
-    if (output != nullptr) *output = wmctrl.readAllStandardOutput();
+    if (output != nullptr) *output = tool.readAllStandardOutput();
     return true;
+}
+
+bool EndToEndTest::Wmctrl(const QStringList& args, QByteArray* output) const {
+    return RunTool(QStringLiteral("wmctrl"), args, output);
+}
+
+bool EndToEndTest::Xdotool(const QStringList& args, QByteArray* output) const {
+    return RunTool(QStringLiteral("xdotool"), args, output);
+}
+
+QString EndToEndTest::WaitForShownWindow(const QString& title, int ms) const {
+    QString id;
+    WaitUntil(
+        [&] {
+            QByteArray found;
+            // xdotool fails when nothing matches.
+            if (!Xdotool({"search", "--onlyvisible", "--name",
+                          "^" + QRegularExpression::escape(title) + "$"},
+                         &found)) {
+                return false;
+            }
+            id = QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+            return !id.isEmpty();
+        },
+        ms);
+    // Give the window manager the moment it takes to place the frame.
+    if (!id.isEmpty()) RunEventsFor(300);
+    return id;
+}
+
+bool EndToEndTest::WaitUntilNoShownWindow(const QString& title, int ms) const {
+    return WaitUntil(
+        [&] {
+            return !Xdotool({"search", "--onlyvisible", "--name",
+                             "^" + QRegularExpression::escape(title) + "$"});
+        },
+        ms);
+}
+
+QSize EndToEndTest::WindowSize(const QString& id) const {
+    QByteArray shell;
+    if (!Xdotool({"getwindowgeometry", "--shell", id}, &shell)) return {};
+    static const QRegularExpression width(QStringLiteral("WIDTH=(\\d+)"));
+    static const QRegularExpression height(QStringLiteral("HEIGHT=(\\d+)"));
+    const QString text = QString::fromUtf8(shell);
+    return QSize(width.match(text).captured(1).toInt(), height.match(text).captured(1).toInt());
+}
+
+bool EndToEndTest::ClickInWindow(const QString& id, const QPoint& at) const {
+    return Xdotool({"mousemove", "--sync", "--window", id, QString::number(at.x()),
+                    QString::number(at.y())}) &&
+           Xdotool({"click", "1"});
+}
+
+bool EndToEndTest::ClickControl(const QString& id, int templateWidth, int templateHeight,
+                                const QRect& control) const {
+    const QSize size = WindowSize(id);
+    if (size.isEmpty()) return false;
+    const QPointF centre(control.x() + control.width() / 2.0, control.y() + control.height() / 2.0);
+    return ClickInWindow(id, QPoint(qRound(centre.x() * size.width() / templateWidth),
+                                    qRound(centre.y() * size.height() / templateHeight)));
 }
 
 bool EndToEndTest::WaitForClientWindow(const QProcess& client, int ms) const {

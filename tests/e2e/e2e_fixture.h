@@ -3,7 +3,10 @@
 // a private home, temp and working folder, and free loopback ports.
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -23,6 +26,8 @@ protected:
     void SetVariable(const QString& name, const QString& value) { m_env.insert(name, value); }
     // The demo server on a free port; returns false when it did not come up.
     bool StartServer(const QStringList& extra = {});
+    // Ends the demo server (its stored settings stay in the fixture's folder).
+    void StopServer();
     quint16 serverPort() const { return m_serverPort; }
     QString ServerLog() const;
     bool WaitForServerLog(const QString& text, int ms = 15000) const;
@@ -35,12 +40,31 @@ protected:
 
     // Runs wmctrl on the fixture's display; true when it succeeded.
     bool Wmctrl(const QStringList& args, QByteArray* output = nullptr) const;
+    // Runs xdotool on the fixture's display (pointer and keys as a user's).
+    bool Xdotool(const QStringList& args, QByteArray* output = nullptr) const;
+
+    // The id of the shown window titled exactly `title`, once there is one
+    // ("" after `ms`).
+    QString WaitForShownWindow(const QString& title, int ms = 15000) const;
+    // True once no window titled `title` is shown.
+    bool WaitUntilNoShownWindow(const QString& title, int ms = 15000) const;
+    // The window's client size in pixels (empty when unknown).
+    QSize WindowSize(const QString& id) const;
+    // A left click at a pixel of the window's client area.
+    bool ClickInWindow(const QString& id, const QPoint& at) const;
+    // A left click at the centre of a template control given in dialog units
+    // (x, y, width, height), the window's template being `templateWidth` x
+    // `templateHeight` units: units become pixels in the window's proportion.
+    bool ClickControl(const QString& id, int templateWidth, int templateHeight,
+                      const QRect& control) const;
     static QString BuildDir();
 
     QTemporaryDir root;  // private home, temp and working folders
     QString workDir;     // the client's working folder (its "dat")
 
 private:
+    bool RunTool(const QString& program, const QStringList& args, QByteArray* output) const;
+
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_xvfb, m_wm, m_server;
     QString m_display;
