@@ -29,7 +29,7 @@ ALLOWED = {
     "web": ["dialog", "platform/gui"],
     "settings": ["dialog", "alerts", "platform/core", "platform/gui", "storage", "wire"],
     "pool": ["dialog", "alerts", "platform/core", "platform/gui", "storage"],
-    "fund": ["dialog"],
+    "fund": ["dialog", "alerts", "platform/core", "platform/gui", "storage"],
     "app": ["wire", "platform/core", "platform/gui", "platform/bridge", "storage", "connection",
             "alerts", "dialog", "web", "settings", "pool", "fund"],
 }

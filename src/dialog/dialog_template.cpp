@@ -1,6 +1,7 @@
 #include "dialog/dialog_template.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSlider>
 
 namespace tolvane {
@@ -95,6 +97,16 @@ QMap<int, QWidget*> CreateControls(QWidget* parent, const DialogTemplate& tpl,
                 w = e;
                 break;
             }
+            case ControlKind::Edit: w = new QLineEdit(c.text, parent); break;
+            case ControlKind::DatePicker: {
+                // The short date form, the calendar opening under the field.
+                auto* d = new QDateEdit(parent);
+                d->setDisplayFormat(QStringLiteral("yyyy/M/d"));
+                d->setCalendarPopup(true);
+                w = d;
+                break;
+            }
+            case ControlKind::HScrollBar: w = new QScrollBar(Qt::Horizontal, parent); break;
         }
         w->setFont(parent->font());
         w->setGeometry(MapDialogRect(QRect(c.x, c.y, c.w, c.h), base));

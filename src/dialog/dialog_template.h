@@ -22,6 +22,9 @@ enum class ControlKind {
     Trackbar,
     GroupBox,
     DigitsEdit,  // one line, digits only, scrolls sideways
+    Edit,        // one line, scrolls sideways
+    DatePicker,  // short date, calendar dropping down at the right
+    HScrollBar,
 };
 
 struct ControlSpec {

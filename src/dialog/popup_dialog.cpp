@@ -1,11 +1,18 @@
 #include "dialog/popup_dialog.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace tolvane {
 
 CPopupDlg::CPopupDlg(const DialogTemplate& tpl, QWidget* owner) : CTemplateDlg(tpl, owner) {}
+
+void CPopupDlg::CentreOnScreen() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
 
 void CPopupDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

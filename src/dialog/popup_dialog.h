@@ -10,6 +10,9 @@ class CPopupDlg : public CTemplateDlg {
 public:
     CPopupDlg(const DialogTemplate& tpl, QWidget* owner);
 
+    // Places the window in the middle of the primary screen's work area.
+    void CentreOnScreen();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -4,10 +4,8 @@
 #include "platform/gui/message_box.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace tolvane {
 
@@ -42,8 +40,7 @@ CFilterDlg::CFilterDlg(QWidget* owner, SendFilter send)
     connect(controlAs<QPushButton>(IDC_FILTER_OK), &QPushButton::clicked, this, [this] { OnOK(); });
     connect(controlAs<QPushButton>(IDC_FILTER_CANCEL), &QPushButton::clicked, this,
             [this] { OnCancel(); });
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen();
     control(IDC_BOARD_SH)->setFocus();
 }
 

@@ -6,9 +6,7 @@
 #include "settings/alert_catalogue.h"
 #include "storage/catalogue_cache.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QWheelEvent>
 #include <QtGlobal>
 
@@ -44,8 +42,7 @@ CPercentDlg::CPercentDlg(QWidget* owner, SendNotify send)
             [this] { OnOK(); });
     connect(controlAs<QPushButton>(IDC_PERCENT_CANCEL), &QPushButton::clicked, this,
             [this] { OnCancel(); });
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen();
 }
 
 void CPercentDlg::BuildCatalogue(const std::string& selection) {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -184,6 +185,30 @@ TEST_F(MonitorTest, HelpBeforeLoginSaysNotConnected) {
     EXPECT_EQ(boxes[0].text, "未连接服务器");
     dlg->OnMenuCommand(9003);
     EXPECT_TRUE(dlg->m_pFinanceDlg->isVisible());
+}
+
+TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
+    Start(false);
+    dlg->m_pFinanceDlg->AddRecord("2024-03-02", 950, "加仓");
+    dlg->m_pFinanceDlg->AddRecord("2024-03-01", 800, "无");
+    answers = {BoxAnswer::Yes};
+    dlg->close();
+    QFile file(DataFolder().finFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              QByteArray("资金走势图\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n"));
+    file.close();
+
+    // The next start reads it; ending from outside (a signal, the session)
+    // writes it too.
+    dlg.reset();
+    Start(false);
+    ASSERT_EQ(dlg->m_pFinanceDlg->journal().count(), 2);
+    dlg->m_pFinanceDlg->SetChartTitle("我的资金");
+    dlg->EndProcess(0);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("我的资金\r\n2024-03-01"));
 }
 
 TEST_F(MonitorTest, VersionCheckComparesTextsBytewise) {
