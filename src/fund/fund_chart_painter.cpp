@@ -3,8 +3,12 @@
 #include "alerts/list_font.h"
 #include "fund/chart_geometry.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QTransform>
 
+#include <algorithm>
 #include <vector>
 
 namespace tolvane {
@@ -28,6 +32,26 @@ QFont ChartFont(int cell, int weight) {
     QFont font = SongFont(cell);
     font.setWeight(QFont::Weight(weight));
     return font;
+}
+
+// A date character drawn turned a quarter right, kept once made: a repaint
+// on every mouse move draws hundreds of them, and turned text is slow to draw.
+const QImage& TurnedCharacter(QChar c) {
+    static QHash<QChar, QImage> made;
+    auto it = made.find(c);
+    if (it != made.end()) return *it;
+    const QFont font = ChartFont(16, 500);
+    const QFontMetrics metrics(font);
+    QImage upright(std::max(metrics.horizontalAdvance(c), 1), metrics.height(),
+                   QImage::Format_ARGB32_Premultiplied);
+    upright.fill(Qt::transparent);
+    {
+        QPainter p(&upright);
+        p.setFont(font);
+        p.setPen(kDateLabelColour);
+        p.drawText(0, metrics.ascent(), QString(c));
+    }
+    return *made.insert(c, upright.transformed(QTransform().rotate(90)));
 }
 
 class ChartPainter {
@@ -82,16 +106,12 @@ public:
     // The month and day under a point, one character under the other, each
     // turned a quarter right.
     void DateLabel(int x, const QString& date) {
-        m_p.setFont(ChartFont(16, 500));
-        m_p.setPen(kDateLabelColour);
         const QString text = tolvane::DateLabel(date);
-        const int ascent = m_p.fontMetrics().ascent();
         for (int k = 0; k < text.size(); ++k) {
-            m_p.save();
-            m_p.translate(x + 10, m_hc - 90 + 9 * k);
-            m_p.rotate(90);
-            m_p.drawText(0, ascent, text.mid(k, 1));
-            m_p.restore();
+            const QImage& glyph = TurnedCharacter(text.at(k));
+            // Turned about the character's top left corner, which stays at
+            // (x + 10, top): the character lies to the left of that point.
+            m_p.drawImage(x + 10 - glyph.width() + 1, m_hc - 90 + 9 * k, glyph);
         }
     }
 
