@@ -167,10 +167,13 @@ QSize EndToEndTest::WindowSize(const QString& id) const {
     return QSize(width.match(text).captured(1).toInt(), height.match(text).captured(1).toInt());
 }
 
+bool EndToEndTest::MoveInWindow(const QString& id, const QPoint& at) const {
+    return Xdotool(
+        {"mousemove", "--sync", "--window", id, QString::number(at.x()), QString::number(at.y())});
+}
+
 bool EndToEndTest::ClickInWindow(const QString& id, const QPoint& at) const {
-    return Xdotool({"mousemove", "--sync", "--window", id, QString::number(at.x()),
-                    QString::number(at.y())}) &&
-           Xdotool({"click", "1"});
+    return MoveInWindow(id, at) && Xdotool({"click", "1"});
 }
 
 bool EndToEndTest::ClickControl(const QString& id, int templateWidth, int templateHeight,

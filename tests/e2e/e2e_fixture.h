@@ -50,6 +50,8 @@ protected:
     bool WaitUntilNoShownWindow(const QString& title, int ms = 15000) const;
     // The window's client size in pixels (empty when unknown).
     QSize WindowSize(const QString& id) const;
+    // The pointer to a pixel of the window's client area.
+    bool MoveInWindow(const QString& id, const QPoint& at) const;
     // A left click at a pixel of the window's client area.
     bool ClickInWindow(const QString& id, const QPoint& at) const;
     // A left click at the centre of a template control given in dialog units
