@@ -41,6 +41,9 @@ int DaySaveInterval() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The browser engine, loaded later as a plugin for the help page, needs
+    // this before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // Narrow texts follow the user's locale, like the system code page.

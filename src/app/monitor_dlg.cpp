@@ -143,7 +143,7 @@ void CmonitorDlg::OnInitDialog() {
 }
 
 void CmonitorDlg::CreatePopups() {
-    m_pTipDlg = new CTipDlg(this);
+    m_pTipDlg = new CTipDlg(this, *m_services.opener, m_services.webPages);
     m_pPercentDlg = new CPercentDlg(this, [this](const std::string& selection) {
         m_settingsMessages.SendSetNotify(selection);
     });

@@ -13,6 +13,7 @@ void CompleteServices(MonitorServices& services) {
     if (!services.sound) services.sound = std::make_shared<QtSoundPlayer>();
     if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
     if (!services.marketWindows) services.marketWindows = CreateMarketWindows();
+    if (!services.webPages) services.webPages = LoadWebPage;
     if (!services.exitProcess) {
         services.exitProcess = [](int code) {
             std::fflush(nullptr);

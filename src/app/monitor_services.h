@@ -1,6 +1,8 @@
 #pragma once
 // The main window's exchangeable services, so tests and benchmarks can run
 // the window without sound, browser or process exit.
+#include "web/web_page_loader.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,7 @@ struct MonitorServices {
     std::shared_ptr<UrlOpener> opener;             // default: the user's web browser
     std::shared_ptr<MarketWindows> marketWindows;  // default: this desktop's windows
     std::function<void(int)> exitProcess;          // ends the process at once
+    WebPageLoader webPages;                        // default: the browser-engine plugin
     QString dayFolderBase;                         // "" = the working directory
     int daySaveIntervalMs = 30000;                 // how often a changed day log is written (ms)
 };
