@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (not part of the test command).
+#
+#   bash scripts/bench.sh                 everything: the in-process benchmarks, then the
+#                                         whole-process one (client vs a bare Qt dialog)
+#   bash scripts/bench.sh --process       only the whole-process benchmark
+#   bash scripts/bench.sh --benchmark_filter=Intake   in-process benchmarks, Google Benchmark flags
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVANE_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench
+TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench tolvane-process-bench
 cd "$build"
+
+run_process_bench() {
+  # Start-up and memory are measured on a real X display: a private Xvfb
+  # with openbox unless one is given.
+  if [ -n "${DISPLAY:-}" ]; then
+    ./bench/tolvane-process-bench
+    return
+  fi
+  local n=70
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  DISPLAY=":$n" openbox >/dev/null 2>&1 &
+  local wm=$!
+  sleep 1
+  DISPLAY=":$n" ./bench/tolvane-process-bench || true
+  kill "$wm" "$xvfb" 2>/dev/null || true
+}
+
+if [ "${1:-}" = "--process" ]; then
+  run_process_bench
+  exit 0
+fi
 QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
+if [ $# -eq 0 ]; then run_process_bench; fi

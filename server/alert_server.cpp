@@ -2,6 +2,7 @@
 
 #include "china_clock.h"
 #include "client_connection.h"
+#include "help_page.h"
 #include "stock_table.h"
 
 #include <QDateTime>
@@ -45,7 +46,8 @@ AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log, Ses
       m_store(options.statePath),
       m_directory(m_store),
       m_engine(ListedStocks(), m_seed, options.rate),
-      m_chinaDay(ChinaDayNumber(m_clock())) {
+      m_chinaDay(ChinaDayNumber(m_clock())),
+      m_help(options.helpPage ? BuildHelpPage() : std::string()) {
     connect(&m_listener, &QTcpServer::newConnection, this, &AlertServer::OnNewConnection);
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &AlertServer::OnTick);
@@ -80,9 +82,23 @@ bool AlertServer::Start(QString* error) {
                QString::number(m_options.rate).toStdString() + " alerts/s");
     m_log.Line(std::string("listening on ") + protocol::kDefaultHost + ":" +
                std::to_string(m_listener.serverPort()));
+    if (m_options.helpPage) StartHelpPage();
     m_sinceTick.start();
     m_tick.start();
     return true;
+}
+
+void AlertServer::StartHelpPage() {
+    const quint16 port = HelpListenPort(m_options);
+    QString error;
+    if (!m_help.Listen(port, &error)) {
+        m_log.Line("help page not served: cannot listen on port " + std::to_string(port) + ": " +
+                   error.toStdString());
+        return;
+    }
+    m_log.Line("help page on " + m_help.url());
+    // Sessions read the options when clients log in, all of them after this.
+    if (!m_options.urlGiven) m_options.url = m_help.url();
 }
 
 void AlertServer::OnNewConnection() {
@@ -144,6 +160,7 @@ void AlertServer::Stop() {
     m_stopping = true;
     m_tick.stop();
     m_listener.close();
+    m_help.Close();
     m_log.Line("stopping: bye to " + std::to_string(m_connections.size()) + " clients");
     // SayBye may close a connection at once; walk a copy.
     const std::vector<ClientConnection*> open = m_connections;

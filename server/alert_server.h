@@ -4,6 +4,7 @@
 // let through.
 #include "alert_engine.h"
 #include "client_directory.h"
+#include "help_http_server.h"
 #include "server_log.h"
 #include "server_options.h"
 #include "session.h"
@@ -32,6 +33,8 @@ public:
 
     // Loads the state file and starts listening; logs "listening on
     // 127.0.0.1:PORT". False (with the reason) when the port can't be had.
+    // Then serves the help page unless told not to, and logs where; a help
+    // port that can't be had is logged and leaves the alerts running.
     bool Start(QString* error);
 
     // Says "bye" to every client, closes every connection and then emits
@@ -39,6 +42,10 @@ public:
     void Stop();
 
     quint16 port() const { return m_listener.serverPort(); }
+    // 0 while the help page is not served.
+    quint16 helpPort() const { return m_help.port(); }
+    // The "url" of accepted and refused logins.
+    const std::string& loginUrl() const { return m_options.url; }
     std::size_t connectionCount() const { return m_connections.size(); }
     std::uint64_t seed() const { return m_seed; }
 
@@ -50,6 +57,7 @@ private:
     void OnTick();
     void OnClosed(ClientConnection* connection);
     void FinishStop();
+    void StartHelpPage();
 
     ServerOptions m_options;
     const ServerLog& m_log;
@@ -60,6 +68,7 @@ private:
     AlertEngine m_engine;
     std::int64_t m_chinaDay;
     QTcpServer m_listener;
+    HelpHttpServer m_help;
     std::vector<ClientConnection*> m_connections;
     QTimer m_tick;
     QTimer m_stopDeadline;

@@ -13,6 +13,12 @@ constexpr int kMaxKeepAliveMs = protocol::kServerKeepAliveMs - 10000;
 
 }  // namespace
 
+quint16 HelpListenPort(const ServerOptions& options) {
+    if (options.helpPort) return *options.helpPort;
+    if (options.port == 0 || options.port == 65535) return 0;
+    return static_cast<quint16>(options.port + 1);
+}
+
 OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& options,
                                   QString& message) {
     QCommandLineParser parser;
@@ -28,7 +34,17 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                      "Trading flag sent at login: on, off or auto "
                                      "(A-share hours, China time).",
                                      "MODE", "auto");
-    const QCommandLineOption url("url", "Help page address sent at login.", "URL");
+    const QCommandLineOption url("url",
+                                 "Help page address sent at login (default: the help page "
+                                 "this server serves, else " +
+                                     QString::fromStdString(options.url) + ").",
+                                 "URL");
+    const QCommandLineOption helpPort(
+        "help-port",
+        "TCP port on 127.0.0.1 of the help page (default: --port + 1, "
+        "or any free port when that is 0 or 65535; 0: any free port).",
+        "N");
+    const QCommandLineOption noHelpPage("no-help-page", "Do not serve the help page.");
     const QCommandLineOption dl("dl", "Download address sent at login.", "URL");
     const QCommandLineOption latestVer("latest-ver", "Newest client version sent at login.",
                                        "TEXT");
@@ -43,8 +59,8 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                        "Interval of keep-alive messages "
                                        "(1..290000).",
                                        "MS", "60000");
-    parser.addOptions({help, port, state, trading, url, dl, latestVer, updateMsg, forceUpdate,
-                       catalogue, rate, seed, keepAlive});
+    parser.addOptions({help, port, state, trading, url, helpPort, noHelpPage, dl, latestVer,
+                       updateMsg, forceUpdate, catalogue, rate, seed, keepAlive});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -83,7 +99,10 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
         message = "--trading takes on, off or auto";
         return OptionsOutcome::kError;
     }
-    if (parser.isSet(url)) out.url = parser.value(url).toStdString();
+    if (parser.isSet(url)) {
+        out.url = parser.value(url).toStdString();
+        out.urlGiven = true;
+    }
     if (parser.isSet(dl)) out.dl = parser.value(dl).toStdString();
     if (parser.isSet(latestVer)) out.latestVer = parser.value(latestVer).toStdString();
     if (parser.isSet(updateMsg)) out.updateMsg = parser.value(updateMsg).toStdString();
@@ -110,6 +129,19 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
         return OptionsOutcome::kError;
     }
     out.keepAliveMs = keepAliveValue;
+    out.helpPage = !parser.isSet(noHelpPage);
+    if (parser.isSet(helpPort)) {
+        const uint helpPortValue = parser.value(helpPort).toUInt(&ok);
+        if (!ok || helpPortValue > 65535) {
+            message = "--help-port needs a number from 0 to 65535";
+            return OptionsOutcome::kError;
+        }
+        if (helpPortValue != 0 && helpPortValue == out.port) {
+            message = "--help-port must differ from --port";
+            return OptionsOutcome::kError;
+        }
+        out.helpPort = static_cast<quint16>(helpPortValue);
+    }
     options = out;
     return OptionsOutcome::kRun;
 }

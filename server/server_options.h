@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tolvane::server {
@@ -16,7 +17,9 @@ struct ServerOptions {
     quint16 port = protocol::kDefaultPort;  // 0: any free port
     QString statePath = "tolvane-server-state.json";
     TradingMode trading = TradingMode::kAuto;
+    // Sent as "url" when given, or when the help page is not served.
     std::string url = "https://example.com/tolvane/help.html";
+    bool urlGiven = false;  // otherwise the help page's own address, once it is served
     std::string dl = "https://example.com/tolvane/download.html";
     std::string latestVer = protocol::kClientVersion;
     std::string updateMsg = "发现新版本，是否立即下载？";
@@ -26,7 +29,14 @@ struct ServerOptions {
     std::uint64_t seed = 0;
     bool seedGiven = false;  // otherwise a random seed is drawn
     int keepAliveMs = 60000;
+    bool helpPage = true;  // serve the help page over HTTP on 127.0.0.1
+    // Unset: HelpListenPort picks one. 0: any free port.
+    std::optional<quint16> helpPort;
 };
+
+// The port the help page listens on: the one given, else the alert port + 1,
+// or any free port (0) when the alert port has no next one or is itself any.
+quint16 HelpListenPort(const ServerOptions& options);
 
 enum class OptionsOutcome { kRun, kHelp, kError };
 

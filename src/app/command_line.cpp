@@ -1,8 +1,23 @@
 #include "app/command_line.h"
 
-#include <QHostAddress>
+#include <QRegularExpression>
 
 namespace tolvane {
+
+namespace {
+
+// Four decimal numbers from 0 to 255 joined by dots, as "127.0.0.1".
+bool IsDottedIpv4(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return false;
+    for (int i = 1; i <= 4; ++i)
+        if (m.captured(i).toInt() > 255) return false;
+    return true;
+}
+
+}  // namespace
 
 std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error) {
     ServerAddress address;  // the protocol's default host and port
@@ -32,8 +47,7 @@ std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QSt
             address.port = quint16(port);
         }
         // The connection is IPv4: the address must be a dotted IPv4 address.
-        QHostAddress parsed;
-        if (!parsed.setAddress(host) || parsed.protocol() != QAbstractSocket::IPv4Protocol) {
+        if (!IsDottedIpv4(host)) {
             if (error) *error = QStringLiteral("--server needs an IPv4 address, not %1").arg(host);
             return std::nullopt;
         }

@@ -318,6 +318,12 @@ TEST(ServerOptionTest, ParsesHostAndPort) {
         {{"tolvane", "--server", "127.0.0.1:0"}, false, "", 0},
         {{"tolvane", "--server", "127.0.0.1:70000"}, false, "", 0},
         {{"tolvane", "--server", "not an address"}, false, "", 0},
+        {{"tolvane", "--server", "255.255.255.255:1"}, true, "255.255.255.255", 1},
+        {{"tolvane", "--server", "256.0.0.1"}, false, "", 0},
+        {{"tolvane", "--server", "1.2.3"}, false, "", 0},
+        {{"tolvane", "--server", "1.2.3.4.5"}, false, "", 0},
+        {{"tolvane", "--server", "::1"}, false, "", 0},
+        {{"tolvane", "--server", "1.2.3.-4"}, false, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

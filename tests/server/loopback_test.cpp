@@ -1,8 +1,10 @@
 // The whole server over 127.0.0.1: a client logs in with a real client frame,
 // reads the replies by hand, gets alerts and keep-alives, changes its
-// settings, and hears "bye" when the server stops.
+// settings, hears "bye" when the server stops, and is sent to the help page
+// the server serves.
 #include "alert_kinds.h"
 #include "alert_server.h"
+#include "http_test_client.h"
 #include "market_board.h"
 #include "server_log.h"
 #include "shutdown_signals.h"
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -70,11 +74,23 @@ protected:
         m_server.reset();
     }
 
-    bool Logged(const std::string& text) const {
-        for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos) return true;
+    bool Logged(const std::string& text) const { return LineOf(text) >= 0; }
+
+    // The number of the first log line holding text, or -1.
+    int LineOf(const std::string& text) const {
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i].find(text) != std::string::npos) return static_cast<int>(i);
         }
-        return false;
+        return -1;
+    }
+
+    // Logs client in; the "url" of the accepted login.
+    std::string LoginUrl(WireTestClient& client) {
+        if (!client.Connect(m_server->port()) || !client.Send(Login())) return "(not connected)";
+        Json::Value reply;
+        if (!client.NextOfType("login", reply)) return "(no reply)";
+        EXPECT_EQ(MemberText(reply, "success"), "1");
+        return MemberText(reply, "url");
     }
 
     QTemporaryDir m_dir;
@@ -272,6 +288,95 @@ TEST_F(LoopbackTest, ACorruptStateFileStillServesDefaults) {
     EXPECT_EQ(MemberText(reply, "notifyCnt"), "10");
     EXPECT_TRUE(QFile::exists(m_options.statePath + ".corrupt"));
     StopServer();
+}
+
+TEST_F(LoopbackTest, LoginsPointAtTheHelpPageTheServerServes) {
+    AlertServer& server = StartServer();
+    ASSERT_NE(server.helpPort(), 0);
+    EXPECT_NE(server.helpPort(), server.port());
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.helpPort()) + "/help";
+    const int listening = LineOf("listening on 127.0.0.1:" + std::to_string(server.port()));
+    const int help = LineOf("help page on " + url);
+    ASSERT_GE(listening, 0);
+    EXPECT_GT(help, listening);
+
+    WireTestClient accepted;
+    EXPECT_EQ(LoginUrl(accepted), url);
+    WireTestClient refused;
+    ASSERT_TRUE(refused.Connect(server.port()));
+    ASSERT_TRUE(refused.Send(Login("not-an-id")));
+    Json::Value reply;
+    ASSERT_TRUE(refused.NextOfType("login", reply));
+    EXPECT_EQ(MemberText(reply, "url"), url);
+
+    // The address works.
+    std::string bytes;
+    ASSERT_TRUE(Exchange(
+        server.helpPort(),
+        "GET /help HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.helpPort()) + "\r\n\r\n",
+        bytes));
+    HttpReply page;
+    ASSERT_TRUE(ParseHttpReply(bytes, page));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<title>Tolvane 演示帮助</title>"), std::string::npos);
+
+    // Stopping ends the help page too.
+    const int before = m_stoppedCount;
+    server.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return m_stoppedCount > before; }));
+    EXPECT_EQ(server.helpPort(), 0);
+    m_server.reset();
+}
+
+TEST_F(LoopbackTest, HelpPageOptionsDecideTheLoginUrl) {
+    const std::string fallback = ServerOptions().url;
+    QTcpServer holder;  // keeps a port taken
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const struct {
+        const char* what;
+        bool urlGiven;
+        bool helpPage;
+        bool portTaken;
+        bool served;
+        const char* url;  // nullptr: the served page's
+    } cases[] = {
+        {"served", false, true, false, true, nullptr},
+        {"--url wins", true, true, false, true, "https://help.example/x"},
+        {"--no-help-page", false, false, false, false, fallback.c_str()},
+        {"--no-help-page and --url", true, false, false, false, "https://help.example/x"},
+        {"help port taken", false, true, true, false, fallback.c_str()},
+        {"help port taken and --url", true, true, true, false, "https://help.example/x"},
+    };
+    const ServerOptions base = m_options;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_lines.clear();
+        m_options = base;
+        if (c.urlGiven) {
+            m_options.url = "https://help.example/x";
+            m_options.urlGiven = true;
+        }
+        m_options.helpPage = c.helpPage;
+        if (c.portTaken) m_options.helpPort = holder.serverPort();
+        AlertServer& server = StartServer();
+        EXPECT_EQ(server.helpPort() != 0, c.served);
+        EXPECT_EQ(Logged("help page on http://127.0.0.1:"), c.served);
+        EXPECT_EQ(Logged("help page not served: cannot listen on port " +
+                         std::to_string(holder.serverPort())),
+                  c.portTaken);
+        const std::string expected =
+            c.url != nullptr ? c.url
+                             : "http://127.0.0.1:" + std::to_string(server.helpPort()) + "/help";
+        EXPECT_EQ(server.loginUrl(), expected);
+        WireTestClient client;
+        EXPECT_EQ(LoginUrl(client), expected);
+        if (c.portTaken) {
+            // Without its help page the server still pushes alerts.
+            Json::Value alert;
+            EXPECT_TRUE(client.NextOfType("stock", alert));
+        }
+        StopServer();
+    }
 }
 
 TEST_F(LoopbackTest, StoppingWithoutClientsStillFinishes) {

@@ -31,6 +31,9 @@ TEST(ServerOptionsTest, Defaults) {
     EXPECT_EQ(options.keepAliveMs, 60000);
     EXPECT_LT(options.keepAliveMs, 300000);
     EXPECT_FALSE(options.statePath.isEmpty());
+    EXPECT_TRUE(options.helpPage);
+    EXPECT_FALSE(options.urlGiven);
+    EXPECT_EQ(HelpListenPort(options), 9989);
 }
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
@@ -45,13 +48,16 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
                      "--force-update", "--catalogue-updated",
                      "--rate",         "0.5",
                      "--seed",         "18446744073709551615",
-                     "--keepalive-ms", "250"},
+                     "--keepalive-ms", "250",
+                     "--help-port",    "7001",
+                     "--no-help-page"},
                     options),
               OptionsOutcome::kRun);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.statePath, "/tmp/s.json");
     EXPECT_EQ(options.trading, TradingMode::kOff);
     EXPECT_EQ(options.url, "https://h.example/");
+    EXPECT_TRUE(options.urlGiven);
     EXPECT_EQ(options.dl, "https://d.example/");
     EXPECT_EQ(options.latestVer, "218");
     EXPECT_EQ(options.updateMsg, "更新");
@@ -61,6 +67,31 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_TRUE(options.seedGiven);
     EXPECT_EQ(options.seed, 18446744073709551615ull);
     EXPECT_EQ(options.keepAliveMs, 250);
+    EXPECT_EQ(HelpListenPort(options), 7001);
+    EXPECT_FALSE(options.helpPage);
+}
+
+TEST(ServerOptionsTest, HelpPortFollowsTheAlertPortUnlessGiven) {
+    const struct {
+        QStringList args;
+        quint16 helpPort;
+    } cases[] = {
+        {{}, 9989},
+        {{"--port", "5000"}, 5001},
+        {{"--port", "65534"}, 65535},
+        {{"--port", "65535"}, 0},  // no next port: any free one
+        {{"--port", "0"}, 0},
+        {{"--help-port", "0"}, 0},
+        {{"--help-port", "9988", "--port", "9000"}, 9988},
+        {{"--port", "5000", "--help-port", "5002"}, 5002},
+        {{"--port", "0", "--help-port", "0"}, 0},
+        {{"--port", "1", "--help-port", "65535"}, 65535},
+    };
+    for (const auto& c : cases) {
+        ServerOptions options;
+        ASSERT_EQ(Parse(c.args, options), OptionsOutcome::kRun) << c.args.join(' ').toStdString();
+        EXPECT_EQ(HelpListenPort(options), c.helpPort) << c.args.join(' ').toStdString();
+    }
 }
 
 TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
@@ -80,6 +111,13 @@ TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
         {"--no-such-option"},
         {"stray"},
         {"--port"},
+        {"--help-port", "65536"},
+        {"--help-port", "-1"},
+        {"--help-port", "x"},
+        {"--help-port"},
+        {"--help-port", "9988"},  // the alert port's default
+        {"--port", "5000", "--help-port", "5000"},
+        {"--no-help-page", "x"},
     };
     for (const QStringList& args : cases) {
         ServerOptions options;
@@ -96,6 +134,8 @@ TEST(ServerOptionsTest, HelpIsNotAnError) {
               OptionsOutcome::kHelp);
     EXPECT_TRUE(message.contains("--rate"));
     EXPECT_TRUE(message.contains("--keepalive-ms"));
+    EXPECT_TRUE(message.contains("--help-port"));
+    EXPECT_TRUE(message.contains("--no-help-page"));
 }
 
 }  // namespace
