@@ -3,6 +3,7 @@
 #include "china_clock.h"
 #include "client_connection.h"
 #include "help_page.h"
+#include "open_file_limit.h"
 #include "stock_table.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
+#include <string>
 
 namespace tolvane::server {
 
@@ -23,6 +26,16 @@ constexpr int kTickMs = 250;
 constexpr double kMaxTickSeconds = 2.0;
 // How long clients get to take their "bye" before the server closes anyway.
 constexpr int kStopDeadlineMs = 2000;
+// Connections the system queues for us between two turns of the event loop;
+// a burst of clients beyond it would wait seconds for their SYN to be sent again.
+constexpr int kListenBacklog = 1024;
+// Files the server needs besides its connections: the listeners, the help
+// page's connections, the state file, the event loop's own, and the
+// connections Qt accepts in one go before the server can turn any away.
+constexpr std::size_t kReservedFiles = 128;
+// After accept() fails for want of files or memory, how long the listener
+// rests before it tries again (it would otherwise be woken at once, forever).
+constexpr int kResumeAcceptingMs = 250;
 
 std::uint64_t ChooseSeed(const ServerOptions& options) {
     if (options.seedGiven) return options.seed;
@@ -49,6 +62,11 @@ AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log, Ses
       m_chinaDay(ChinaDayNumber(m_clock())),
       m_help(options.helpPage ? BuildHelpPage() : std::string()) {
     connect(&m_listener, &QTcpServer::newConnection, this, &AlertServer::OnNewConnection);
+    connect(&m_listener, &QTcpServer::acceptError, this, &AlertServer::OnAcceptError);
+    m_resumeAccepting.setSingleShot(true);
+    connect(&m_resumeAccepting, &QTimer::timeout, this, [this] {
+        if (!m_stopping) m_listener.resumeAccepting();
+    });
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &AlertServer::OnTick);
     m_stopDeadline.setSingleShot(true);
@@ -74,14 +92,25 @@ bool AlertServer::Start(QString* error) {
                        ": unreadable, kept as .corrupt; starting with defaults");
             break;
     }
+    m_listener.setListenBacklogSize(kListenBacklog);
     if (!m_listener.listen(QHostAddress(QString(protocol::kDefaultHost)), m_options.port)) {
         if (error != nullptr) *error = m_listener.errorString();
         return false;
+    }
+    const auto wanted = static_cast<std::size_t>(std::max(1, m_options.maxConnections));
+    const std::size_t files = RaiseOpenFileLimit(wanted + kReservedFiles);
+    m_connectionLimit = wanted;
+    if (files != 0 && files < wanted + kReservedFiles) {
+        m_connectionLimit = files > kReservedFiles + 1 ? files - kReservedFiles : 1;
     }
     m_log.Line("seed " + std::to_string(m_seed) + ", " +
                QString::number(m_options.rate).toStdString() + " alerts/s");
     m_log.Line(std::string("listening on ") + protocol::kDefaultHost + ":" +
                std::to_string(m_listener.serverPort()));
+    m_log.Line("at most " + std::to_string(m_connectionLimit) + " connections" +
+               (m_connectionLimit < wanted ? " (open-file limit " + std::to_string(files) + ")"
+                                           : std::string()) +
+               ", login within " + std::to_string(m_options.loginTimeoutMs) + " ms");
     if (m_options.helpPage) StartHelpPage();
     m_sinceTick.start();
     m_tick.start();
@@ -108,11 +137,50 @@ void AlertServer::OnNewConnection() {
             socket->deleteLater();
             continue;
         }
+        if (!MakeRoom()) {
+            m_log.Line("refused a connection: " + std::to_string(m_connections.size()) +
+                       " open, all logged in");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* connection = new ClientConnection(socket, m_nextNumber++, m_directory, m_options,
                                                 m_clock, m_log, this);
         connect(connection, &ClientConnection::closed, this, &AlertServer::OnClosed);
         m_connections.push_back(connection);
     }
+}
+
+bool AlertServer::MakeRoom() {
+    if (m_connections.size() < m_connectionLimit) return true;
+    // Oldest first: a client that has not logged in by now is the least
+    // likely to, and one that has is never pushed out for a newcomer.
+    const auto waiting = std::find_if(m_connections.begin(), m_connections.end(),
+                                      [](const ClientConnection* c) { return c->awaitingLogin(); });
+    if (waiting == m_connections.end()) return false;
+    (*waiting)->Drop("dropped: making room for a new connection");  // OnClosed removes it
+    return m_connections.size() < m_connectionLimit;
+}
+
+void AlertServer::OnAcceptError(QAbstractSocket::SocketError error) {
+    // QTcpServer pauses on errors such as running out of files; connections
+    // that close meanwhile give the files back, so try again shortly.
+    m_log.Line("cannot accept a connection (" + m_listener.errorString().toStdString() +
+               ", error " + std::to_string(static_cast<int>(error)) + "); trying again in " +
+               std::to_string(kResumeAcceptingMs) + " ms");
+    if (!m_stopping) m_resumeAccepting.start(kResumeAcceptingMs);
+}
+
+qint64 AlertServer::unsentBytes() const {
+    qint64 total = 0;
+    for (const ClientConnection* connection : m_connections) total += connection->unsentBytes();
+    return total;
+}
+
+std::size_t AlertServer::unreadBytes() const {
+    std::size_t total = 0;
+    for (const ClientConnection* connection : m_connections) total += connection->unreadBytes();
+    return total;
 }
 
 void AlertServer::OnTick() {
@@ -123,6 +191,13 @@ void AlertServer::OnTick() {
         m_chinaDay = day;
         m_engine.OpenDay();
         m_log.Line("new trading day");
+    }
+    if (m_directory.NeedsTrim()) {
+        std::set<std::string> connected;
+        for (const ClientConnection* connection : m_connections) {
+            if (connection->loggedIn()) connected.insert(connection->clientId());
+        }
+        m_directory.Trim(connected);
     }
     const std::vector<AlertEvent> events = m_engine.Advance(seconds);
     if (events.empty()) return;
@@ -159,6 +234,7 @@ void AlertServer::Stop() {
     if (m_stopping) return;
     m_stopping = true;
     m_tick.stop();
+    m_resumeAccepting.stop();
     m_listener.close();
     m_help.Close();
     m_log.Line("stopping: bye to " + std::to_string(m_connections.size()) + " clients");

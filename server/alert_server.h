@@ -47,6 +47,13 @@ public:
     // The "url" of accepted and refused logins.
     const std::string& loginUrl() const { return m_options.url; }
     std::size_t connectionCount() const { return m_connections.size(); }
+    // Open connections at most: the option, or less when the process may not
+    // hold that many open files. Known once started.
+    std::size_t connectionLimit() const { return m_connectionLimit; }
+    // What the connections hold for their clients, sent and not yet taken,
+    // and received but not yet a whole frame.
+    qint64 unsentBytes() const;
+    std::size_t unreadBytes() const;
     std::uint64_t seed() const { return m_seed; }
 
 signals:
@@ -54,6 +61,10 @@ signals:
 
 private:
     void OnNewConnection();
+    // Makes room for one more connection; false when every open one has
+    // logged in and none may go.
+    bool MakeRoom();
+    void OnAcceptError(QAbstractSocket::SocketError error);
     void OnTick();
     void OnClosed(ClientConnection* connection);
     void FinishStop();
@@ -72,6 +83,8 @@ private:
     std::vector<ClientConnection*> m_connections;
     QTimer m_tick;
     QTimer m_stopDeadline;
+    QTimer m_resumeAccepting;
+    std::size_t m_connectionLimit = 0;
     QElapsedTimer m_sinceTick;
     int m_nextNumber = 1;
     bool m_stopping = false;

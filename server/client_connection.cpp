@@ -1,11 +1,13 @@
 #include "client_connection.h"
 
 #include "server_log.h"
+#include "socket_reset.h"
 #include "wire/json_text.h"
 #include "wire/message_frame.h"
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <exception>
 
 namespace tolvane::server {
@@ -14,10 +16,18 @@ namespace {
 
 // Payloads above this go compressed; below it compression gains little.
 constexpr std::size_t kCompressAbove = 512;
-// A client that lets this much pile up unread is dropped rather than let
-// the server's memory grow without end.
-constexpr qint64 kMaxUnsentBytes = 4 * 1024 * 1024;
 constexpr int kReadChunk = 16 * 1024;
+// A real client sends a handful of requests a session and no broken frames;
+// past these a connection is a fault or an attack, and is dropped before its
+// answers, log lines and settings writes cost the others.
+constexpr int kMaxBadFrames = 16;
+constexpr double kRequestBurst = 100;
+constexpr double kRequestsPerSecond = 10;
+// How long a closing connection may leave its last replies unread.
+constexpr int kCloseDeadlineMs = 5000;
+// Left alone, the system lets a stalled reader's share of the backlog grow to
+// megabytes, out of sight of the unsent limit; a few seconds of alerts is plenty.
+constexpr int kSocketSendBuffer = 16 * 1024;
 // The keep-alive: a type the client does not handle, so it only resets the
 // client's read time-out.
 constexpr const char* kTypePing = "ping";
@@ -37,14 +47,28 @@ ClientConnection::ClientConnection(QTcpSocket* socket, int number, ClientDirecto
       m_socket(socket),
       m_number(number),
       m_session(clients, options, std::move(clock)),
-      m_log(log) {
+      m_log(log),
+      m_requestAllowance(kRequestBurst),
+      m_maxUnsentBytes(options.maxUnsentBytes) {
     m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBuffer);
     m_keepAlive.setInterval(options.keepAliveMs);
     connect(&m_keepAlive, &QTimer::timeout, this, [this] {
         Json::Value ping(Json::objectValue);
         ping["type"] = kTypePing;
         Send(ping);
     });
+    // Silent or half-sent connections would otherwise hold their socket for good.
+    m_loginDeadline.setSingleShot(true);
+    const int loginTimeoutMs = options.loginTimeoutMs;
+    connect(&m_loginDeadline, &QTimer::timeout, this, [this, loginTimeoutMs] {
+        Drop("dropped: no login within " + std::to_string(loginTimeoutMs) + " ms");
+    });
+    m_loginDeadline.start(loginTimeoutMs);
+    m_closeDeadline.setSingleShot(true);
+    connect(&m_closeDeadline, &QTimer::timeout, this,
+            [this] { Drop("dropped: last replies not taken"); });
+    m_sinceRefill.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::OnReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &ClientConnection::OnDisconnected);
     Log("connect " + m_socket->peerAddress().toString().toStdString() + ":" +
@@ -55,6 +79,8 @@ ClientConnection::~ClientConnection() {
     // The socket is a child and goes after us: nothing of it may reach us then.
     m_socket->disconnect(this);
 }
+
+qint64 ClientConnection::unsentBytes() const { return m_socket->bytesToWrite(); }
 
 void ClientConnection::Log(const std::string& text) const {
     m_log.Line("#" + std::to_string(m_number) + " " + text);
@@ -74,7 +100,7 @@ bool ClientConnection::Send(const Json::Value& message) {
         return false;
     }
     m_socket->write(frame.data(), static_cast<qint64>(frame.size()));
-    if (m_socket->bytesToWrite() > kMaxUnsentBytes) {
+    if (m_socket->bytesToWrite() > m_maxUnsentBytes) {
         Drop("dropped: not reading");
         return false;
     }
@@ -95,8 +121,10 @@ void ClientConnection::OnReadyRead() {
                 Drop("dropped: bad frame length");
                 return;
             }
+            if (!TakeRequest()) return;
             if (result == ClientFrameReader::Result::kUndecodable) {
                 Log("skipped a frame that does not decode");
+                if (!CountBadFrame()) return;
                 continue;
             }
             Handle(text);
@@ -109,6 +137,7 @@ void ClientConnection::Handle(const std::string& text) {
     Json::Value request;
     if (!ParseJson(text, request) || !request.isObject()) {
         Log("ignored a frame that is not a JSON object");
+        CountBadFrame();
         return;
     }
     const bool wasLoggedIn = m_session.loggedIn();
@@ -117,24 +146,62 @@ void ClientConnection::Handle(const std::string& text) {
         outcome = m_session.Handle(request);
     } catch (const std::exception& e) {
         // One client's odd request must never take the server down for all.
-        Log(std::string("ignored a request that could not be handled: ") + e.what());
+        Log(std::string("ignored a request that could not be handled: ") + LoggableText(e.what()));
+        CountBadFrame();
         return;
     }
     if (!outcome.log.empty()) Log(outcome.log);
     for (const Json::Value& reply : outcome.replies) Send(reply);
+    if (m_closing) return;  // dropped while sending
     if (outcome.close) {
-        m_closing = true;
-        m_keepAlive.stop();
-        m_socket->disconnectFromHost();
+        CloseAfterWriting();
         return;
     }
-    if (m_session.loggedIn() && !wasLoggedIn) m_keepAlive.start();
+    // Unknown types after login may come from a newer client; before login
+    // nothing but a login has any use.
+    if (outcome.ignored && !m_session.loggedIn() && !CountBadFrame()) return;
+    if (m_session.loggedIn() && !wasLoggedIn) {
+        m_loginDeadline.stop();
+        m_keepAlive.start();
+    }
+}
+
+bool ClientConnection::CountBadFrame() {
+    if (m_closing) return false;
+    if (++m_badFrames <= kMaxBadFrames) return true;
+    Drop("dropped: too many bad frames");
+    return false;
+}
+
+bool ClientConnection::TakeRequest() {
+    const double seconds = static_cast<double>(m_sinceRefill.restart()) / 1000.0;
+    m_requestAllowance = std::min(kRequestBurst, m_requestAllowance + seconds * kRequestsPerSecond);
+    if (m_requestAllowance >= 1) {
+        m_requestAllowance -= 1;
+        return true;
+    }
+    Drop("dropped: too many requests");
+    return false;
+}
+
+void ClientConnection::CloseAfterWriting() {
+    m_closing = true;
+    m_keepAlive.stop();
+    m_loginDeadline.stop();
+    m_closeDeadline.start(kCloseDeadlineMs);
+    m_socket->disconnectFromHost();
 }
 
 void ClientConnection::Drop(const std::string& reason) {
+    if (m_closedSignalled) return;
     Log(reason);
     m_closing = true;
     m_keepAlive.stop();
+    m_loginDeadline.stop();
+    m_closeDeadline.stop();
+    // A reset: what is still queued for a client we give up on would
+    // otherwise keep the system's buffers busy for minutes.
+    ResetOnClose(m_socket->socketDescriptor());
     m_socket->abort();
     OnDisconnected();
 }
@@ -143,13 +210,10 @@ void ClientConnection::SayBye() {
     if (m_closing) return;
     Json::Value bye(Json::objectValue);
     bye["type"] = protocol::kTypeBye;
-    Send(bye);
+    if (!Send(bye) && m_closing) return;  // dropped: it was not reading
     Log("bye");
-    m_closing = true;
-    m_keepAlive.stop();
     m_socket->flush();
-    // Writes what is still queued, then closes.
-    m_socket->disconnectFromHost();
+    CloseAfterWriting();
 }
 
 void ClientConnection::OnDisconnected() {
@@ -157,6 +221,8 @@ void ClientConnection::OnDisconnected() {
     m_closedSignalled = true;
     m_closing = true;
     m_keepAlive.stop();
+    m_loginDeadline.stop();
+    m_closeDeadline.stop();
     Log("disconnect");
     emit closed(this);
 }

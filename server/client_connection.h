@@ -4,6 +4,7 @@
 #include "client_frame_reader.h"
 #include "session.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -28,7 +29,13 @@ public:
 
     int number() const { return m_number; }
     bool loggedIn() const { return m_session.loggedIn() && !m_closing; }
+    // Open and not logged in yet: the first to make room when the server is full.
+    bool awaitingLogin() const { return !m_session.loggedIn() && !m_closing; }
     const std::string& clientId() const { return m_session.clientId(); }
+    // What was sent and still waits in the server for the client to take it.
+    qint64 unsentBytes() const;
+    // Received bytes not yet cut into a whole frame.
+    std::size_t unreadBytes() const { return m_reader.buffered(); }
 
     // Sends one message. False when it could not be framed or the
     // connection is closing.
@@ -36,6 +43,9 @@ public:
 
     // Sends {"type":"bye"}, pushes it out and closes the connection.
     void SayBye();
+
+    // Closes the connection at once, logging why.
+    void Drop(const std::string& reason);
 
 signals:
     // The connection is gone; the owner deletes it.
@@ -45,7 +55,15 @@ private:
     void OnReadyRead();
     void OnDisconnected();
     void Handle(const std::string& text);
-    void Drop(const std::string& reason);
+    // One more frame that served no purpose; false when that was one too many
+    // and the connection is dropped.
+    bool CountBadFrame();
+    // Takes one request from the connection's allowance; false when it is
+    // used up and the connection is dropped.
+    bool TakeRequest();
+    // Closes once what is queued is written, or drops after a deadline when
+    // the client does not take it.
+    void CloseAfterWriting();
     void Log(const std::string& text) const;
 
     QTcpSocket* m_socket;
@@ -54,6 +72,12 @@ private:
     ClientFrameReader m_reader;
     const ServerLog& m_log;
     QTimer m_keepAlive;
+    QTimer m_loginDeadline;
+    QTimer m_closeDeadline;
+    QElapsedTimer m_sinceRefill;
+    double m_requestAllowance;
+    int m_badFrames = 0;
+    const qint64 m_maxUnsentBytes;
     bool m_closing = false;
     bool m_closedSignalled = false;
 };

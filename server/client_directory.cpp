@@ -1,5 +1,7 @@
 #include "client_directory.h"
 
+#include <iterator>
+
 namespace tolvane::server {
 
 bool ClientDirectory::Update(const std::string& clientId, const ClientSettings& settings) {
@@ -15,6 +17,13 @@ AlertGate& ClientDirectory::Gate(const std::string& clientId) {
         it->second.Configure(m_store.Get(clientId));
     }
     return it->second;
+}
+
+void ClientDirectory::Trim(const std::set<std::string>& connected) {
+    if (!NeedsTrim()) return;
+    for (auto it = m_gates.begin(); it != m_gates.end();) {
+        it = connected.count(it->first) != 0 ? std::next(it) : m_gates.erase(it);
+    }
 }
 
 }  // namespace tolvane::server

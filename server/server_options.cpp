@@ -10,6 +10,8 @@ namespace {
 constexpr double kMaxRate = 20;
 // Keep-alives must beat the client's read time-out with room to spare.
 constexpr int kMaxKeepAliveMs = protocol::kServerKeepAliveMs - 10000;
+constexpr int kMaxLoginTimeoutMs = 3600 * 1000;
+constexpr int kMaxConnections = 65536;
 
 }  // namespace
 
@@ -59,8 +61,18 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                        "Interval of keep-alive messages "
                                        "(1..290000).",
                                        "MS", "60000");
+    const QCommandLineOption loginTimeout("login-timeout-ms",
+                                          "Time a new connection has to log in "
+                                          "(1..3600000).",
+                                          "MS", "30000");
+    const QCommandLineOption maxConnections(
+        "max-connections",
+        "Open connections at most (1..65536); when full, a new one pushes out the oldest "
+        "that has not logged in, or is closed at once.",
+        "N", "1024");
     parser.addOptions({help, port, state, trading, url, helpPort, noHelpPage, dl, latestVer,
-                       updateMsg, forceUpdate, catalogue, rate, seed, keepAlive});
+                       updateMsg, forceUpdate, catalogue, rate, seed, keepAlive, loginTimeout,
+                       maxConnections});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -129,6 +141,18 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
         return OptionsOutcome::kError;
     }
     out.keepAliveMs = keepAliveValue;
+    const int loginTimeoutValue = parser.value(loginTimeout).toInt(&ok);
+    if (!ok || loginTimeoutValue < 1 || loginTimeoutValue > kMaxLoginTimeoutMs) {
+        message = "--login-timeout-ms needs a number from 1 to 3600000";
+        return OptionsOutcome::kError;
+    }
+    out.loginTimeoutMs = loginTimeoutValue;
+    const int maxConnectionsValue = parser.value(maxConnections).toInt(&ok);
+    if (!ok || maxConnectionsValue < 1 || maxConnectionsValue > kMaxConnections) {
+        message = "--max-connections needs a number from 1 to 65536";
+        return OptionsOutcome::kError;
+    }
+    out.maxConnections = maxConnectionsValue;
     out.helpPage = !parser.isSet(noHelpPage);
     if (parser.isSet(helpPort)) {
         const uint helpPortValue = parser.value(helpPort).toUInt(&ok);

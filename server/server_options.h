@@ -29,6 +29,14 @@ struct ServerOptions {
     std::uint64_t seed = 0;
     bool seedGiven = false;  // otherwise a random seed is drawn
     int keepAliveMs = 60000;
+    // A connection that has not logged in this long after connecting is closed.
+    int loginTimeoutMs = 30000;
+    // Open connections at most. When full, a new connection pushes out the
+    // oldest one that has not logged in; with none such it is closed at once.
+    int maxConnections = 1024;
+    // A client that lets this much of what it is sent pile up unread is
+    // dropped, so one stalled reader cannot grow the server without end.
+    qint64 maxUnsentBytes = 4 * 1024 * 1024;
     bool helpPage = true;  // serve the help page over HTTP on 127.0.0.1
     // Unset: HelpListenPort picks one. 0: any free port.
     std::optional<quint16> helpPort;

@@ -2,6 +2,7 @@
 
 #include "alert_kinds.h"
 #include "china_clock.h"
+#include "server_log.h"
 #include "wire/json_text.h"
 
 #include <cctype>
@@ -74,7 +75,8 @@ Session::Outcome Session::Handle(const Json::Value& request) {
     if (type == protocol::kTypeLogin) return HandleLogin(request);
     Outcome outcome;
     if (!m_loggedIn) {
-        outcome.log = "ignored \"" + type + "\" before login";
+        outcome.log = "ignored \"" + LoggableText(type) + "\" before login";
+        outcome.ignored = true;
         return outcome;
     }
     if (type == protocol::kTypeAlarms) {
@@ -90,7 +92,8 @@ Session::Outcome Session::Handle(const Json::Value& request) {
     } else if (type == protocol::kTypeSetFilter) {
         return HandleSetFilter(request);
     } else {
-        outcome.log = "ignored unknown type \"" + type + "\"";
+        outcome.log = "ignored unknown type \"" + LoggableText(type) + "\"";
+        outcome.ignored = true;
     }
     return outcome;
 }
@@ -116,7 +119,7 @@ Session::Outcome Session::HandleLogin(const Json::Value& request) {
     m_loggedIn = true;
     m_clientId = id;
     outcome.replies.push_back(AcceptedLoginReply(id));
-    outcome.log = "login accepted id=" + id + " ver=" + version;
+    outcome.log = "login accepted id=" + id + " ver=" + LoggableText(version);
     return outcome;
 }
 

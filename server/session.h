@@ -23,6 +23,7 @@ public:
         std::vector<Json::Value> replies;  // in sending order
         std::string log;                   // one line for the server log; empty: nothing to say
         bool close = false;                // end the connection once the replies are sent
+        bool ignored = false;              // not acted on: before login, or of an unknown type
     };
 
     // Handles one request (a parsed JSON value; anything else is ignored).

@@ -65,6 +65,10 @@ ClientSettings SettingsStore::Get(const std::string& clientId) const {
 }
 
 bool SettingsStore::Put(const std::string& clientId, const ClientSettings& settings) {
+    // Rewriting the whole file for nothing would let a client that repeats
+    // one request keep the disk and the server busy.
+    const auto it = m_clients.find(clientId);
+    if (it != m_clients.end() && it->second == settings) return true;
     std::map<std::string, ClientSettings> next = m_clients;
     next[clientId] = settings;
     if (!Write(next)) return false;

@@ -24,8 +24,9 @@ public:
     // The stored settings of a client id, or the defaults for a new one.
     ClientSettings Get(const std::string& clientId) const;
 
-    // Stores a client's settings and writes the whole file atomically. On a
-    // failed write nothing changes, in memory or on disk, and false is returned.
+    // Stores a client's settings and writes the whole file atomically; the
+    // settings a client already has are not written again. On a failed write
+    // nothing changes, in memory or on disk, and false is returned.
     bool Put(const std::string& clientId, const ClientSettings& settings);
 
     const QString& path() const { return m_path; }

@@ -11,15 +11,23 @@ DayLogKeeper::DayLogKeeper(std::string& day, std::string& log, const QString& ba
     connect(&m_timer, &QTimer::timeout, this, [this] { SaveIfChanged(); });
 }
 
-void DayLogKeeper::Start(int intervalMs) { m_timer.start(intervalMs); }
+void DayLogKeeper::Start(int intervalMs) {
+    m_lines = CountLines(m_log);
+    m_timer.start(intervalMs);
+}
 
 void DayLogKeeper::Append(const std::string& line) {
     RollOverIfNewDay();
     m_log += line;
     m_changed = true;
+    if (++m_lines > kMaxDayLogLines + kDayLogTrimChunk)
+        m_lines = KeepNewestLines(m_log, kMaxDayLogLines);
 }
 
-void DayLogKeeper::Cleared() { m_changed = true; }
+void DayLogKeeper::Cleared() {
+    m_changed = true;
+    m_lines = CountLines(m_log);
+}
 
 void DayLogKeeper::SaveIfChanged() {
     if (m_day.empty()) return;  // the day's file has not been read yet
@@ -50,6 +58,7 @@ void DayLogKeeper::RollOverIfNewDay() {
     // Normally there is no file yet; if there is one (the clock was set back
     // and forth), its alerts are kept, not overwritten.
     m_log = ReadDayLog(today, m_baseDir);
+    m_lines = CountLines(m_log);
     m_changed = false;
 }
 

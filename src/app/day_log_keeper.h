@@ -14,6 +14,11 @@
 namespace tolvane {
 
 inline constexpr int kDaySaveIntervalMs = 30000;
+// The day's log keeps the newest alerts the list can show; a server that
+// floods alerts cannot make it grow without bound. Older lines are dropped a
+// chunk at a time, so the log is not rewritten for every alert.
+inline constexpr std::size_t kMaxDayLogLines = 30000;
+inline constexpr std::size_t kDayLogTrimChunk = 1000;
 
 class DayLogKeeper : public QObject {
     Q_OBJECT
@@ -22,7 +27,7 @@ public:
     // on disk; files go to "dat" under baseDir (the working directory when empty).
     DayLogKeeper(std::string& day, std::string& log, const QString& baseDir, QObject* parent);
 
-    // Starts the periodic save, every intervalMs.
+    // Starts the periodic save, every intervalMs (the day's log has been read).
     void Start(int intervalMs = kDaySaveIntervalMs);
 
     // Adds one alert line (ended by "\n") to the log of the day it arrives on.
@@ -47,6 +52,7 @@ private:
     DayLogWriter m_writer;
     QTimer m_timer;
     bool m_changed = false;
+    std::size_t m_lines = 0;  // line breaks in the log
 };
 
 }  // namespace tolvane

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace tolvane {
 
 QString DayFilePath(const std::string& date, const QString& baseDir) {
@@ -15,6 +17,20 @@ QString DayFilePath(const std::string& date, const QString& baseDir) {
 
 std::string ReadDayLog(const std::string& date, const QString& baseDir) {
     return ReadScrambledFile(DayFilePath(date, baseDir));
+}
+
+std::size_t CountLines(std::string_view log) {
+    return std::size_t(std::count(log.begin(), log.end(), '\n'));
+}
+
+std::size_t KeepNewestLines(std::string& log, std::size_t maxLines) {
+    const std::size_t lines = CountLines(log);
+    if (lines <= maxLines) return lines;
+    std::size_t cut = 0;
+    for (std::size_t dropped = 0; dropped < lines - maxLines; ++dropped)
+        cut = log.find('\n', cut) + 1;
+    log.erase(0, cut);
+    return maxLines;
 }
 
 std::vector<std::string_view> CompleteLines(std::string_view log) {

@@ -22,6 +22,13 @@ std::string ReadDayLog(const std::string& date, const QString& baseDir = {});
 // order. Text after the last "\n" is not a line.
 std::vector<std::string_view> CompleteLines(std::string_view log);
 
+// The number of "\n" in the log.
+std::size_t CountLines(std::string_view log);
+
+// Drops the oldest lines so that at most maxLines line breaks remain (text
+// after the last one stays); returns how many remain.
+std::size_t KeepNewestLines(std::string& log, std::size_t maxLines);
+
 enum class DaySaveResult { Written, Deleted, Failed };
 
 // Makes the day's file hold the log: an empty log deletes the file, any other

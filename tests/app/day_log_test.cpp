@@ -37,6 +37,31 @@ TEST_F(MonitorTest, AChangedDayIsWrittenWithoutClosing) {
         WaitUntil([&] { return !QFileInfo::exists(DayFilePath("20261215", home.path())); }));
 }
 
+TEST_F(MonitorTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
+    // A day file already holding the list's worth, then more alerts: the log
+    // stays within the list's size plus one trimming chunk, newest last.
+    // (Distinct lines: a file that compresses beyond 100 to 1 reads as damaged.)
+    std::string stored;
+    for (std::size_t i = 0; i < kMaxDayLogLines; ++i) {
+        Json::Value alert = Alert("600000");
+        alert["no"] = Json::UInt64(i);
+        stored += WriteCompactJson(alert);
+    }
+    ASSERT_EQ(SaveDayLog("20261215", stored, home.path()), DaySaveResult::Written);
+    Start(false);
+    for (std::size_t i = 0; i <= kDayLogTrimChunk; ++i) dlg->dayLog().Append(Line("000001"));
+    EXPECT_EQ(CountLines(dlg->m_strDayLog), kMaxDayLogLines);
+    // All the new ones kept, in order after the older ones that remain.
+    const auto lines = CompleteLines(dlg->m_strDayLog);
+    const std::size_t firstNew = lines.size() - kDayLogTrimChunk - 1;
+    Json::Value first;
+    ASSERT_TRUE(ParseJson(std::string(lines[0]), first));
+    EXPECT_EQ(first["no"].asUInt64(), kDayLogTrimChunk + 1);  // the oldest ones went
+    for (std::size_t i = firstNew; i < lines.size(); ++i)
+        ASSERT_EQ(std::string(lines[i]) + "\n", Line("000001")) << i;
+    EXPECT_NE(std::string(lines[firstNew - 1]) + "\n", Line("000001"));
+}
+
 TEST_F(MonitorTest, NothingIsWrittenWhileNothingChanged) {
     saveIntervalMs = 20;
     Start(false);

@@ -50,8 +50,9 @@ protected:
         dlg.reset();
     }
 
-    // Builds the window against the peer (or a closed port) and runs start-up.
-    void Start(bool withPeer = true) {
+    // Builds the window against the peer (or a closed port, or the given
+    // port) and runs start-up.
+    void Start(bool withPeer = true, quint16 port = 0) {
         MonitorServices services;
         services.sound = sound;
         services.opener = opener;
@@ -61,7 +62,7 @@ protected:
         services.daySaveIntervalMs = saveIntervalMs;
         ServerAddress address;
         address.host = "127.0.0.1";
-        address.port = withPeer ? peer.port() : ClosedPort();
+        address.port = port != 0 ? port : withPeer ? peer.port() : ClosedPort();
         dlg = std::make_unique<CmonitorDlg>(services, address);
         dlg->OnInitDialog();
         dlg->show();

@@ -6,9 +6,8 @@
 #include "alert_server.h"
 #include "http_test_client.h"
 #include "market_board.h"
-#include "server_log.h"
+#include "server_fixture.h"
 #include "shutdown_signals.h"
-#include "test_clock.h"
 #include "wait.h"
 #include "wire/json_text.h"
 #include "wire/message_frame.h"
@@ -18,72 +17,19 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace tolvane::test {
 namespace {
 
 using namespace tolvane::server;
 
-Json::Value Login(const char* id = "1A2B3C4D") {
-    Json::Value login(Json::objectValue);
-    login["type"] = "login";
-    login["id"] = id;
-    login["ver"] = "217";
-    login["win"] = "10.0(X64)-测试机";
-    return login;
-}
-
-Json::Value Message(std::initializer_list<std::pair<const char*, const char*>> members) {
-    Json::Value value(Json::objectValue);
-    for (const auto& [key, text] : members) value[key] = text;
-    return value;
-}
-
-class LoopbackTest : public ::testing::Test {
+class LoopbackTest : public ServerFixture {
 protected:
-    LoopbackTest() {
-        m_options.port = 0;
-        m_options.statePath = m_dir.filePath("state.json");
-        m_options.seed = 1;
-        m_options.seedGiven = true;
-        m_options.rate = 20;
-        m_options.keepAliveMs = 200;
-    }
-
-    // Starts a server on a free port; its log lines are collected.
-    AlertServer& StartServer() {
-        m_server = std::make_unique<AlertServer>(m_options, m_log, [] { return TradingMorning(); });
-        QObject::connect(m_server.get(), &AlertServer::stopped, [this] { ++m_stoppedCount; });
-        QString error;
-        EXPECT_TRUE(m_server->Start(&error)) << error.toStdString();
-        return *m_server;
-    }
-
-    void StopServer() {
-        const int before = m_stoppedCount;
-        m_server->Stop();
-        EXPECT_TRUE(WaitUntil([&] { return m_stoppedCount > before; }));
-        m_server.reset();
-    }
-
-    bool Logged(const std::string& text) const { return LineOf(text) >= 0; }
-
-    // The number of the first log line holding text, or -1.
-    int LineOf(const std::string& text) const {
-        for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].find(text) != std::string::npos) return static_cast<int>(i);
-        }
-        return -1;
-    }
-
     // Logs client in; the "url" of the accepted login.
     std::string LoginUrl(WireTestClient& client) {
         if (!client.Connect(m_server->port()) || !client.Send(Login())) return "(not connected)";
@@ -92,13 +38,6 @@ protected:
         EXPECT_EQ(MemberText(reply, "success"), "1");
         return MemberText(reply, "url");
     }
-
-    QTemporaryDir m_dir;
-    ServerOptions m_options;
-    std::vector<std::string> m_lines;
-    ServerLog m_log{[this](const std::string& line) { m_lines.push_back(line); }};
-    std::unique_ptr<AlertServer> m_server;
-    int m_stoppedCount = 0;
 };
 
 TEST_F(LoopbackTest, LoginAlertsKeepAliveAndBye) {

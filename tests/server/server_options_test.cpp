@@ -30,6 +30,9 @@ TEST(ServerOptionsTest, Defaults) {
     EXPECT_FALSE(options.seedGiven);
     EXPECT_EQ(options.keepAliveMs, 60000);
     EXPECT_LT(options.keepAliveMs, 300000);
+    EXPECT_EQ(options.loginTimeoutMs, 30000);
+    EXPECT_EQ(options.maxConnections, 1024);
+    EXPECT_EQ(options.maxUnsentBytes, 4 * 1024 * 1024);
     EXPECT_FALSE(options.statePath.isEmpty());
     EXPECT_TRUE(options.helpPage);
     EXPECT_FALSE(options.urlGiven);
@@ -38,19 +41,35 @@ TEST(ServerOptionsTest, Defaults) {
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     ServerOptions options;
-    ASSERT_EQ(Parse({"--port",         "0",
-                     "--state",        "/tmp/s.json",
-                     "--trading",      "off",
-                     "--url",          "https://h.example/",
-                     "--dl",           "https://d.example/",
-                     "--latest-ver",   "218",
-                     "--update-msg",   "更新",
-                     "--force-update", "--catalogue-updated",
-                     "--rate",         "0.5",
-                     "--seed",         "18446744073709551615",
-                     "--keepalive-ms", "250",
-                     "--help-port",    "7001",
-                     "--no-help-page"},
+    ASSERT_EQ(Parse({"--port",
+                     "0",
+                     "--state",
+                     "/tmp/s.json",
+                     "--trading",
+                     "off",
+                     "--url",
+                     "https://h.example/",
+                     "--dl",
+                     "https://d.example/",
+                     "--latest-ver",
+                     "218",
+                     "--update-msg",
+                     "更新",
+                     "--force-update",
+                     "--catalogue-updated",
+                     "--rate",
+                     "0.5",
+                     "--seed",
+                     "18446744073709551615",
+                     "--keepalive-ms",
+                     "250",
+                     "--help-port",
+                     "7001",
+                     "--no-help-page",
+                     "--login-timeout-ms",
+                     "1500",
+                     "--max-connections",
+                     "10"},
                     options),
               OptionsOutcome::kRun);
     EXPECT_EQ(options.port, 0);
@@ -69,6 +88,8 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(options.keepAliveMs, 250);
     EXPECT_EQ(HelpListenPort(options), 7001);
     EXPECT_FALSE(options.helpPage);
+    EXPECT_EQ(options.loginTimeoutMs, 1500);
+    EXPECT_EQ(options.maxConnections, 10);
 }
 
 TEST(ServerOptionsTest, HelpPortFollowsTheAlertPortUnlessGiven) {
@@ -118,6 +139,12 @@ TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
         {"--help-port", "9988"},  // the alert port's default
         {"--port", "5000", "--help-port", "5000"},
         {"--no-help-page", "x"},
+        {"--login-timeout-ms", "0"},
+        {"--login-timeout-ms", "3600001"},
+        {"--login-timeout-ms", "x"},
+        {"--max-connections", "0"},
+        {"--max-connections", "65537"},
+        {"--max-connections", "-5"},
     };
     for (const QStringList& args : cases) {
         ServerOptions options;
@@ -136,6 +163,8 @@ TEST(ServerOptionsTest, HelpIsNotAnError) {
     EXPECT_TRUE(message.contains("--keepalive-ms"));
     EXPECT_TRUE(message.contains("--help-port"));
     EXPECT_TRUE(message.contains("--no-help-page"));
+    EXPECT_TRUE(message.contains("--login-timeout-ms"));
+    EXPECT_TRUE(message.contains("--max-connections"));
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ TEST_F(SessionLoginTest, NothingButLoginIsAnsweredBeforeLogin) {
         const Session::Outcome outcome = session.Handle(request);
         EXPECT_TRUE(outcome.replies.empty()) << type;
         EXPECT_FALSE(outcome.close) << type;
+        EXPECT_TRUE(outcome.ignored) << type;
     }
     EXPECT_FALSE(session.loggedIn());
     EXPECT_EQ(m_store.size(), 0u);
@@ -179,9 +180,16 @@ TEST_F(SessionLoginTest, CatalogueRequestAfterLogin) {
     ASSERT_EQ(outcome.replies.size(), 1u);
     EXPECT_EQ(MemberText(outcome.replies[0], "type"), "alarms");
     EXPECT_EQ(outcome.replies[0]["arrAlarms"], BuildCatalogueJson());
+    EXPECT_FALSE(outcome.ignored);
     const Session::Outcome ack = session.Handle(Request({{"type", "alarmsAck"}}));
     EXPECT_TRUE(ack.replies.empty());
     EXPECT_NE(ack.log.find("acknowledged"), std::string::npos);
+    EXPECT_FALSE(ack.ignored);
+    // A type a newer client might send: ignored, and still no reason to close.
+    const Session::Outcome unknown = session.Handle(Request({{"type", "future"}}));
+    EXPECT_TRUE(unknown.replies.empty());
+    EXPECT_TRUE(unknown.ignored);
+    EXPECT_FALSE(unknown.close);
 }
 
 }  // namespace

@@ -109,5 +109,24 @@ TEST(SettingsStoreTest, AFailedWriteKeepsMemoryAndFileAsTheyWere) {
     EXPECT_EQ(ReadFile(path), before);
 }
 
+TEST(SettingsStoreTest, OnlyAChangeIsWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    SettingsStore store(path);
+    ASSERT_TRUE(store.Put("1A2B3C4D", {"<1>", 1, 1}));
+    // Gone from the disk: only a write brings the file back.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(store.Put("1A2B3C4D", {"<1>", 1, 1}));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(store.Put("1A2B3C4D", {"<1>", 1, 2}));
+    EXPECT_TRUE(QFile::exists(path));
+    // A new client is stored even with the defaults: it is not in the file yet.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(store.Put("0000000F", DefaultClientSettings()));
+    SettingsStore reopened(path);
+    ASSERT_EQ(reopened.Load(), SettingsStore::LoadResult::kLoaded);
+    EXPECT_EQ(reopened.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -71,6 +71,27 @@ TEST(DayAlertsTest, CompleteLinesTable) {
     }
 }
 
+TEST(DayAlertsTest, KeepNewestLinesDropsTheOldestWholeLines) {
+    struct Case {
+        std::string log;
+        std::size_t max;
+        std::string kept;
+        std::size_t remaining;
+    } cases[] = {
+        {"a\nb\nc\n", 5, "a\nb\nc\n", 3},
+        {"a\nb\nc\n", 3, "a\nb\nc\n", 3},
+        {"a\nb\nc\n", 2, "b\nc\n", 2},
+        {"a\nb\nc\npart", 1, "c\npart", 1},
+        {"a\nb\n", 0, "", 0},
+        {"", 3, "", 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.log + " max " + std::to_string(c.max));
+        EXPECT_EQ(KeepNewestLines(c.log, c.max), c.remaining);
+        EXPECT_EQ(c.log, c.kept);
+    }
+}
+
 TEST(CatalogueCacheTest, StoresCompactTextAndReadsItBack) {
     QTemporaryDir base;
     SetupDataFolder(base.path());
