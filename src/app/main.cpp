@@ -1,3 +1,4 @@
+#include "app/alert_export.h"
 #include "app/command_line.h"
 #include "app/first_paint.h"
 #include "app/monitor_dlg.h"
@@ -39,9 +40,19 @@ int DaySaveInterval() {
     return ok && ms >= 100 && ms < kDaySaveIntervalMs ? ms : kDaySaveIntervalMs;
 }
 
+// tolvane --export-alerts ...: no window, no connection, no display needed.
+int RunExport(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_ALL, "");
+    return RunExportCommand(QCoreApplication::arguments(), std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (IsExportCommand({QString::fromLocal8Bit(argv[i])})) return RunExport(argc, argv);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // Narrow texts follow the user's locale, like the system code page.

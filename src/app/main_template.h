@@ -20,7 +20,7 @@ enum MainControl : int {
 };
 
 // Commands of the "更多↓" menu.
-enum MoreCommand : int { ID_FUND = 9003, ID_HELP = 9004, ID_VERSION = 9005 };
+enum MoreCommand : int { ID_FUND = 9003, ID_HELP = 9004, ID_VERSION = 9005, ID_EXPORT = 9006 };
 
 const DialogTemplate& MainTemplate();
 

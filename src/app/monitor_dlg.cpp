@@ -1,5 +1,6 @@
 #include "app/monitor_dlg.h"
 
+#include "app/alert_export.h"
 #include "app/app_icon.h"
 #include "app/first_paint.h"
 #include "app/logged_in_guard.h"
@@ -21,12 +22,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QWheelEvent>
 
 namespace tolvane {
@@ -230,8 +233,22 @@ void CmonitorDlg::OnMore() {
     menu.addAction(QStringLiteral("资金记录"))->setData(int(ID_FUND));
     menu.addAction(QStringLiteral("检查新版本"))->setData(int(ID_VERSION));
     menu.addAction(QStringLiteral("帮助"))->setData(int(ID_HELP));
+    menu.addAction(QStringLiteral("导出今日预警…"))->setData(int(ID_EXPORT));
     QAction* chosen = menu.exec(more->mapToGlobal(QPoint(0, more->height())));
     if (chosen) OnMenuCommand(chosen->data().toInt());
+}
+
+void CmonitorDlg::ExportTodaysAlerts() {
+    const std::string day = m_strToday.empty() ? TodayText() : m_strToday;
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(ExportFileName(day));
+    const QString path = m_services.askSaveFile(this, suggested);
+    if (path.isEmpty()) return;
+    QString error;
+    if (!WriteAlertsCsv(path, m_strDayLog, &error))
+        ShowMessageBox(this, QStringLiteral("导出失败：%1").arg(error), kCaptionNotice,
+                       BoxButtons::Ok);
 }
 
 void CmonitorDlg::OnMenuCommand(int id) {
@@ -240,6 +257,7 @@ void CmonitorDlg::OnMenuCommand(int id) {
             m_pFinanceDlg->show();
             m_pFinanceDlg->raise();
             break;
+        case ID_EXPORT: ExportTodaysAlerts(); break;
         case ID_HELP:
             if (m_strHelpUrl.isEmpty()) {
                 ShowMessageBox(this, QStringLiteral("未连接服务器"), kCaptionNotice,

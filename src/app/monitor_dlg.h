@@ -62,6 +62,8 @@ public:
     void OnClearList();
     void OnMore();
     void OnMenuCommand(int id);
+    // Asks for a file and writes today's alerts to it as CSV.
+    void ExportTodaysAlerts();
     void OnReconnectTimer();
     void OnDockTimer();
 

@@ -4,6 +4,8 @@
 #include "platform/gui/sound_player.h"
 #include "platform/gui/url_opener.h"
 
+#include <QFileDialog>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +16,12 @@ void CompleteServices(MonitorServices& services) {
     if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
     if (!services.marketWindows) services.marketWindows = CreateMarketWindows();
     if (!services.webPages) services.webPages = LoadWebPage;
+    if (!services.askSaveFile) {
+        services.askSaveFile = [](QWidget* owner, const QString& suggested) {
+            return QFileDialog::getSaveFileName(owner, QStringLiteral("导出今日预警"), suggested,
+                                                QStringLiteral("CSV 文件 (*.csv)"));
+        };
+    }
     if (!services.exitProcess) {
         services.exitProcess = [](int code) {
             std::fflush(nullptr);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 
@@ -20,8 +22,11 @@ struct MonitorServices {
     std::shared_ptr<MarketWindows> marketWindows;  // default: this desktop's windows
     std::function<void(int)> exitProcess;          // ends the process at once
     WebPageLoader webPages;                        // default: the browser-engine plugin
-    QString dayFolderBase;                         // "" = the working directory
-    int daySaveIntervalMs = 30000;                 // how often a changed day log is written (ms)
+    // Asks where to save a file, starting at `suggested`; "" when cancelled.
+    std::function<QString(QWidget* owner, const QString& suggested)>
+        askSaveFile;                // default: a dialog
+    QString dayFolderBase;          // "" = the working directory
+    int daySaveIntervalMs = 30000;  // how often a changed day log is written (ms)
 };
 
 // Fills in the real service for every one left empty.

@@ -60,6 +60,7 @@ protected:
         services.exitProcess = [this](int code) { exits.push_back(code); };
         services.dayFolderBase = home.path();
         services.daySaveIntervalMs = saveIntervalMs;
+        services.askSaveFile = askSaveFile;
         ServerAddress address;
         address.host = "127.0.0.1";
         address.port = port != 0 ? port : withPeer ? peer.port() : ClosedPort();
@@ -99,6 +100,10 @@ protected:
     std::deque<BoxAnswer> answers;
     std::vector<int> exits;
     int saveIntervalMs = 30000;  // set before Start()
+    // Where the save dialog "answers" (set before Start()); by default nowhere.
+    std::function<QString(QWidget*, const QString&)> askSaveFile = [](QWidget*, const QString&) {
+        return QString();
+    };
 };
 
 }  // namespace tolvane::test

@@ -132,5 +132,29 @@ TEST_F(EndToEndTest, AKilledClientKeepsWhatWasWrittenBeforeTheKill) {
     again->waitForFinished(5000);
 }
 
+TEST_F(EndToEndTest, AlertsExportWithoutADisplayOrAConnection) {
+    const std::string alert =
+        R"({"type":"stock","ti":"09:31:02","co":"600000","na":"浦发银行","no":"1234","ct":"1"})"
+        "\n";
+    ASSERT_EQ(SaveDayLog("20261214", alert, workDir), DaySaveResult::Written);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    QProcess exporter;
+    exporter.setProcessEnvironment(env);
+    exporter.setWorkingDirectory(workDir);
+    exporter.start(BuildDir() + "/tolvane", {"--export-alerts", "20261214"});
+    ASSERT_TRUE(exporter.waitForFinished(15000));
+    EXPECT_EQ(exporter.exitCode(), 0) << exporter.readAllStandardError().toStdString();
+    EXPECT_EQ(exporter.readAllStandardOutput().toStdString(),
+              "\xEF\xBB\xBF时间,代码,名称,现价,涨幅,类型,说明,红色\r\n"
+              "09:31:02,600000,浦发银行,12.34,%,,,是\r\n");
+
+    exporter.start(BuildDir() + "/tolvane", {"--export-alerts", "20261201"});
+    ASSERT_TRUE(exporter.waitForFinished(15000));
+    EXPECT_EQ(exporter.exitCode(), 1);
+    EXPECT_TRUE(exporter.readAllStandardError().contains("no alert file"));
+    EXPECT_TRUE(exporter.readAllStandardOutput().isEmpty());
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -1,0 +1,30 @@
+#pragma once
+// The day's alerts written out as CSV: the command-line export of day files
+// (no window, no connection) and the file the "导出今日预警…" command writes.
+#include <QString>
+#include <QStringList>
+
+#include <iosfwd>
+#include <string>
+
+namespace tolvane {
+
+// "预警YYYYMMDD.csv", the name a day's export gets.
+QString ExportFileName(const std::string& date);
+
+// Writes the CSV of a day log through a temporary file (a failed write
+// leaves no half file); false with the reason.
+bool WriteAlertsCsv(const QString& path, const std::string& dayLog, QString* error);
+
+// Whether the arguments ask for an export (--export-alerts).
+bool IsExportCommand(const QStringList& arguments);
+
+// tolvane --export-alerts YYYYMMDD [--out FILE] [--dat DIR]
+// tolvane --export-alerts all --out DIR [--dat DIR]
+// Reads dat/YYYYMMDD of the working folder (or DIR/YYYYMMDD) and writes its
+// CSV to FILE or to `out`; "all" writes one file per day file into DIR.
+// Messages go to `err`. Returns the exit code: 0 done, 1 a file missing or
+// unreadable, 2 wrong arguments.
+int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace tolvane
