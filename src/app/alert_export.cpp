@@ -105,8 +105,10 @@ bool IsExportCommand(const QStringList& arguments) {
     return false;
 }
 
-int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                     const QString& defaultDat) {
     ExportArguments args;
+    args.dat = defaultDat;
     if (!ParseArguments(arguments, args, err)) return 2;
     const QDir dat(args.dat);
 

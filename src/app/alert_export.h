@@ -25,6 +25,8 @@ bool IsExportCommand(const QStringList& arguments);
 // CSV to FILE or to `out`; "all" writes one file per day file into DIR.
 // Messages go to `err`. Returns the exit code: 0 done, 1 a file missing or
 // unreadable, 2 wrong arguments.
-int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
+// `defaultDat` is the day-file folder when no --dat is given.
+int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                     const QString& defaultDat = QStringLiteral("dat"));
 
 }  // namespace tolvane

@@ -12,12 +12,6 @@
 
 namespace tolvane {
 
-namespace {
-// Sounds, relative to the working directory.
-const QString kSoundFirstCategory = QStringLiteral("dat/1.wav");
-const QString kSoundOther = QStringLiteral("dat/2.wav");
-}  // namespace
-
 AlertIntake::AlertIntake(CmonitorDlg& dlg) : m_dlg(dlg) {}
 
 void AlertIntake::RegisterWith(HandlerRegistry& registry) {
@@ -30,7 +24,9 @@ void AlertIntake::OnStock(const Json::Value& msg) {
     m_dlg.dayLog().Append(text);
     if (m_dlg.m_bSoundOn) {
         const bool first = MemberText(msg, alarm_key::kCategory) == kFirstCategory;
-        m_dlg.services().sound->Play(first ? kSoundFirstCategory : kSoundOther);
+        const QString& folder = m_dlg.services().soundFolder;
+        m_dlg.services().sound->Play(folder +
+                                     (first ? QStringLiteral("/1.wav") : QStringLiteral("/2.wav")));
     }
     m_dlg.m_alarmList.AddAlarm(text);
 }

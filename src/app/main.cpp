@@ -1,13 +1,16 @@
 #include "app/alert_export.h"
 #include "app/command_line.h"
+#include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/monitor_dlg.h"
 #include "app/session_end.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/termination_signals.h"
 #include "platform/gui/message_box.h"
+#include "storage/data_folder.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <clocale>
 #include <cstdio>
@@ -44,7 +47,14 @@ int DaySaveInterval() {
 int RunExport(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_ALL, "");
-    return RunExportCommand(QCoreApplication::arguments(), std::cout, std::cerr);
+    // The day files are where the client keeps them when started from here.
+    SetupDataFolder();
+    const FileLayout files =
+        ChooseFileLayout(QDir::currentPath(), InstalledShareFolder(), DataFolder().dataDir);
+    const QString dat = files.dayFolderBase.isEmpty()
+                            ? QStringLiteral("dat")
+                            : files.dayFolderBase + QStringLiteral("/dat");
+    return RunExportCommand(QCoreApplication::arguments(), std::cout, std::cerr, dat);
 }
 
 }  // namespace
@@ -68,6 +78,11 @@ int main(int argc, char** argv) {
 
     MonitorServices services;
     services.daySaveIntervalMs = DaySaveInterval();
+    SetupDataFolder();
+    const FileLayout files =
+        ChooseFileLayout(QDir::currentPath(), InstalledShareFolder(), DataFolder().dataDir);
+    services.soundFolder = files.soundFolder;
+    services.dayFolderBase = files.dayFolderBase;
     CmonitorDlg dlg(services, *server);
     static SingleInstance instance;  // held until the process ends
     if (!instance.TryAcquire(QStringLiteral("qorv"))) {

@@ -1,5 +1,6 @@
 // The small pieces the main window is built from: start-up after the first
-// paint, the logged-in check and the update offer.
+// paint, the logged-in check, the update offer and where files go.
+#include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/logged_in_guard.h"
 #include "app/update_offer.h"
@@ -10,6 +11,9 @@
 #include "wait.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <vector>
@@ -111,6 +115,33 @@ TEST_F(AppPiecesTest, TheProgramEndsAfterAnUpdateEvenWhenTheAddressIsRefused) {
                             [&] { ++ends; }));
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(opener.opened().isEmpty());
+}
+
+TEST(FileLayoutTest, DatBesideTheProgramUnlessInstalledAndStartedElsewhere) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString withDat = root.filePath("build"), elsewhere = root.filePath("home");
+    const QString share = root.filePath("usr/share/tolvane"), empty = root.filePath("nothing");
+    for (const QString& dir : {withDat + "/dat", elsewhere, share, empty}) QDir().mkpath(dir);
+    QFile sound(share + "/1.wav");
+    ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    sound.close();
+    const QString data = root.filePath("data/qorv/");
+    struct Case {
+        QString working, share;
+        QString soundFolder, dayBase;
+    } cases[] = {
+        {withDat, share, "dat", ""},                            // the build folder, the demo
+        {elsewhere, share, share, root.filePath("data/qorv")},  // installed, from the menu
+        {elsewhere, empty, "dat", ""},                          // not installed: as always
+        {elsewhere, "", "dat", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.working + " " + c.share).toStdString());
+        const FileLayout layout = ChooseFileLayout(c.working, c.share, data);
+        EXPECT_EQ(layout.soundFolder, c.soundFolder);
+        EXPECT_EQ(layout.dayFolderBase, c.dayBase);
+    }
 }
 
 }  // namespace

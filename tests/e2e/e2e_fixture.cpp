@@ -68,6 +68,17 @@ std::unique_ptr<QProcess> EndToEndTest::StartClient(const QStringList& args, con
     return p;
 }
 
+std::unique_ptr<QProcess> EndToEndTest::StartProgram(const QString& program,
+                                                     const QStringList& args,
+                                                     const QString& workingDir) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(m_env);
+    p->setWorkingDirectory(workingDir);
+    p->start(program, args);
+    p->waitForStarted(5000);
+    return p;
+}
+
 bool EndToEndTest::StartServer(const QStringList& extra) {
     m_serverLogPath = root.filePath("server.log");
     m_server = std::make_unique<QProcess>();

@@ -22,6 +22,9 @@ protected:
     // A client process in the fixture's environment, answering boxes with
     // `answer` ("yes"/"no") and printing them on stderr.
     std::unique_ptr<QProcess> StartClient(const QStringList& args, const char* answer = "no");
+    // Any program in the fixture's environment, started in `workingDir`.
+    std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& args,
+                                           const QString& workingDir);
     // An environment variable for the processes started from now on.
     void SetVariable(const QString& name, const QString& value) { m_env.insert(name, value); }
     // The demo server on a free port; returns false when it did not come up.

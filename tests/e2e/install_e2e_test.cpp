@@ -1,0 +1,96 @@
+// The installed program: a staged `cmake --install`, started the way its
+// desktop entry says from a folder without "dat", keeps its day files in the
+// data folder; and the Debian package holds what it should with computed
+// dependencies.
+#include "e2e_fixture.h"
+
+#include "storage/day_alerts.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace tolvane::test {
+namespace {
+
+bool RunCommand(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    if (output != nullptr) *output = p.readAll();
+    return true;
+}
+
+TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesInTheDataFolder) {
+    const QString stage = root.filePath("stage");
+    QByteArray log;
+    ASSERT_TRUE(RunCommand("cmake", {"--install", BuildDir(), "--prefix", stage}, &log))
+        << log.toStdString();
+    for (const char* file : {"bin/tolvane", "bin/tolvane-server",
+                             "lib/tolvane/libtolvane_webview.so", "share/tolvane/1.wav",
+                             "share/tolvane/2.wav", "share/icons/hicolor/16x16/apps/tolvane.png",
+                             "share/icons/hicolor/256x256/apps/tolvane.png",
+                             "lib/systemd/user/tolvane-demo-server.service"}) {
+        EXPECT_TRUE(QFileInfo::exists(QDir(stage).filePath(file))) << file;
+    }
+    QFile desktop(QDir(stage).filePath("share/applications/tolvane.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    for (const char* line :
+         {"Name=Tolvane", "Categories=Office;Finance;", "StartupWMClass=Tolvane", "Icon=tolvane"})
+        EXPECT_TRUE(entry.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(entry.contains("Name[zh_CN]="));
+    const QString exec = QRegularExpression("^Exec=(\\S+)", QRegularExpression::MultilineOption)
+                             .match(entry)
+                             .captured(1);
+    ASSERT_EQ(exec, "tolvane");
+
+    ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "9"}));
+    SetVariable("TOLVANE_SAVE_INTERVAL_MS", "200");
+    // Started from the home folder, which holds no "dat".
+    const QString home = root.filePath("home");
+    auto installed =
+        StartProgram(QDir(stage).filePath("bin/" + exec),
+                     {"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, home);
+    const QString dataDat = root.filePath("home/.local/share/qorv/dat");
+    ASSERT_TRUE(WaitUntil([&] { return !ReadDayLog("20261215", dataDat + "/..").empty(); }, 30000))
+        << installed->readAllStandardError().toStdString();
+    ::kill(pid_t(installed->processId()), SIGTERM);
+    ASSERT_TRUE(installed->waitForFinished(15000));
+    EXPECT_EQ(installed->exitCode(), 0);
+    EXPECT_FALSE(ReadDayLog("20261215", dataDat + "/..").empty());
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(home).filePath("dat")));  // nothing left in the start folder
+}
+
+TEST_F(EndToEndTest, TheDebianPackageHoldsTheProgramWithComputedDependencies) {
+    const QString out = root.filePath("package");
+    QByteArray log;
+    ASSERT_TRUE(RunCommand(
+        "cpack", {"--config", BuildDir() + "/CPackConfig.cmake", "-G", "DEB", "-B", out}, &log))
+        << log.toStdString();
+    const QStringList debs = QDir(out).entryList({"*.deb"}, QDir::Files);
+    ASSERT_EQ(debs.size(), 1);
+    const QString deb = QDir(out).filePath(debs[0]);
+    QByteArray contents, depends;
+    ASSERT_TRUE(RunCommand("dpkg-deb", {"-c", deb}, &contents));
+    for (const char* path : {"./usr/bin/tolvane", "./usr/bin/tolvane-server",
+                             "./usr/lib/tolvane/libtolvane_webview.so", "./usr/share/tolvane/1.wav",
+                             "./usr/share/applications/tolvane.desktop",
+                             "./usr/share/icons/hicolor/48x48/apps/tolvane.png",
+                             "./usr/lib/systemd/user/tolvane-demo-server.service"})
+        EXPECT_TRUE(contents.contains(path)) << path;
+    ASSERT_TRUE(RunCommand("dpkg-deb", {"-f", deb, "Depends"}, &depends));
+    for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libqt6webenginewidgets6",
+                                "libjsoncpp25", "libxtst6", "fonts-arphic-uming", "fonts-noto-cjk"})
+        EXPECT_TRUE(depends.contains(package)) << package << " in " << depends.toStdString();
+}
+
+}  // namespace
+}  // namespace tolvane::test
