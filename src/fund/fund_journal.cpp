@@ -1,6 +1,7 @@
 #include "fund/fund_journal.h"
 
 #include "platform/core/text_codec.h"
+#include "platform/core/text_lines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -83,31 +84,11 @@ void FundJournal::SetChartTitle(const QString& title) { m_title = title; }
 
 FundJournal FundJournal::FromBytes(const std::string& bytes) {
     FundJournal journal;
-    journal.m_title.clear();
-    bool titleRead = false;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const bool ended = end != std::string::npos;
-        if (!ended) end = bytes.size();
-        std::size_t textEnd = end;
-        if (ended && textEnd > start && bytes[textEnd - 1] == '\r') --textEnd;  // CR LF
-        // Read as the text it is, with its line feed: a piece that ends
-        // exactly before the line feed leaves the line feed alone, an empty line.
-        QString line = AnsiToQString(std::string_view(bytes).substr(start, textEnd - start));
-        if (ended) line += QLatin1Char('\n');
-        for (qsizetype at = 0; at < line.size(); at += kFundLinePiece) {
-            QString piece = line.mid(at, kFundLinePiece);
-            while (piece.endsWith(QLatin1Char('\n'))) piece.chop(1);
-            if (titleRead) {
-                journal.m_records.push_back(RecordFromLine(piece));
-            } else {
-                journal.m_title = piece;
-                titleRead = true;
-            }
-        }
-        start = end + 1;
-    }
+    const QStringList lines = TextLinesFromBytes(bytes, kFundLinePiece);
+    // The first line, even an empty one, is the title.
+    journal.m_title = lines.value(0);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        journal.m_records.push_back(RecordFromLine(lines[i]));
     return journal;
 }
 

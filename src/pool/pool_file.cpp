@@ -1,6 +1,7 @@
 #include "pool/pool_file.h"
 
 #include "platform/core/text_codec.h"
+#include "platform/core/text_lines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -8,26 +9,7 @@
 namespace tolvane {
 
 QStringList PoolRowsFromBytes(const std::string& bytes) {
-    QStringList rows;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const bool ended = end != std::string::npos;
-        if (!ended) end = bytes.size();
-        std::size_t textEnd = end;
-        if (ended && textEnd > start && bytes[textEnd - 1] == '\r') --textEnd;  // CR LF
-        // Read as the text it is, with its line feed: a piece that ends
-        // exactly before the line feed leaves the line feed alone, an empty row.
-        QString line = AnsiToQString(std::string_view(bytes).substr(start, textEnd - start));
-        if (ended) line += QLatin1Char('\n');
-        for (int at = 0; at < line.size(); at += kPoolLinePiece) {
-            QString piece = line.mid(at, kPoolLinePiece);
-            while (piece.endsWith(QLatin1Char('\n'))) piece.chop(1);
-            rows.append(piece);
-        }
-        start = end + 1;
-    }
-    return rows;
+    return TextLinesFromBytes(bytes, kPoolLinePiece);
 }
 
 std::string PoolBytesFromText(const QString& poolText) {
