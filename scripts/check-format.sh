@@ -9,7 +9,7 @@ if [ -z "$format" ]; then
   echo "clang-format-14 is missing (bash scripts/install-deps.sh installs it)" >&2
   exit 1
 fi
-mapfile -t files < <(find src server tests bench \( -name '*.h' -o -name '*.cpp' \) | sort)
+mapfile -t files < <(find src server tests bench fuzz \( -name '*.h' -o -name '*.cpp' \) | sort)
 if [ "${1:-}" = "--fix" ]; then
   "$format" -i "${files[@]}"
   exit 0

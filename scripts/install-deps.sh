@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
   xvfb xauth openbox x11-utils wmctrl xdotool imagemagick
   g++-mingw-w64-x86-64
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -41,7 +41,7 @@ void ConnectionControl::Connect() {
     SetStatus(kStatusConnecting);
 
     if (!m_sink) {
-        m_sink = new UiThreadSink(
+        m_sink = std::make_shared<UiThreadSink>(
             this,
             [this](std::uint8_t* payload, std::size_t length) { OnServerMessage(payload, length); },
             [this] { OnConnectionLost(); });

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace tolvane {
@@ -84,9 +85,9 @@ private:
     QString m_status;
     bool m_connectEnabled = true;
     QTimer m_reconnectTimer;
-    // Workers may outlive this object (they end on their own time), so the
-    // sink is never freed; it drops calls once this object is gone.
-    UiThreadSink* m_sink = nullptr;
+    // Workers may outlive this object (they end on their own time): each
+    // shares the sink, which drops calls once this object is gone.
+    std::shared_ptr<UiThreadSink> m_sink;
 };
 
 }  // namespace tolvane

@@ -121,6 +121,15 @@ struct CallDone {
     ~CallDone() { promise.set_value(); }
 };
 
+// Held while a call is posted, and taken again by the call before it reads
+// what the worker put into it. Qt's event queue already orders the two, but
+// in Qt's own code, which ThreadSanitizer does not see; this lock shows the
+// same order in ours.
+std::mutex& HandOverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 UiThreadSink::UiThreadSink(QObject* target, PayloadHandler onPayload, LostHandler onLost)
@@ -180,9 +189,16 @@ void UiThreadSink::RunOnTarget(std::function<void()> job) {
             return;
         // A hand-over to our own thread would wait for ourselves forever.
         direct = QThread::currentThread() == m_target->thread();
-        if (!direct)
+        if (!direct) {
+            const std::lock_guard<std::mutex> posting(HandOverMutex());
             QMetaObject::invokeMethod(
-                m_target, [job, done] { job(); }, Qt::QueuedConnection);
+                m_target,
+                [job, done] {
+                    { const std::lock_guard<std::mutex> posted(HandOverMutex()); }
+                    job();
+                },
+                Qt::QueuedConnection);
+        }
     }
     done.reset();
     if (direct)

@@ -37,8 +37,10 @@ public:
 struct WorkerConfig {
     std::string host;  // IPv4 address as text
     std::uint16_t port = 0;
-    Json::Value login;            // sent as soon as the connection stands
-    MessageSink* sink = nullptr;  // must outlive the worker
+    Json::Value login;  // sent as soon as the connection stands
+    // Shared with the worker, which keeps it until it ends: a worker may
+    // outlive whoever started it.
+    std::shared_ptr<MessageSink> sink;
 };
 
 // The thread procedure; runs the whole attempt on the calling thread.

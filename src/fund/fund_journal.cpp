@@ -94,7 +94,9 @@ FundJournal FundJournal::FromBytes(const std::string& bytes) {
 
 std::string FundJournal::ToBytes() const {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString text = m_title + lineEnd;
+    // A title line of a whole piece would read back with its line end as a
+    // record of its own: one more empty record at every save.
+    QString text = m_title.left(kFundLinePiece - 1) + lineEnd;
     for (const FundRecord& r : m_records)
         text += r.date + QLatin1Char('\t') + QString::number(r.value) + QLatin1Char('\t') + r.note +
                 lineEnd;

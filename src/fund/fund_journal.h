@@ -49,7 +49,8 @@ public:
     // leading integer up to the next TAB, and the note after that TAB (all
     // of the rest without one; "-" when longer than kFundNoteLength).
     static FundJournal FromBytes(const std::string& bytes);
-    // The file's bytes: the title line, then "date\tvalue\tnote" lines.
+    // The file's bytes: the title line (at most kFundLinePiece - 1
+    // characters of the title), then "date\tvalue\tnote" lines.
     std::string ToBytes() const;
 
     // Reads the file; when it cannot be opened the journal is empty with the

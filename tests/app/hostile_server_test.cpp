@@ -134,7 +134,9 @@ TEST_F(MonitorTest, AFloodOfAlertsForAMinuteLeavesTheWindowWorkingAndBounded) {
     QElapsedTimer flood;
     flood.start();
     int closeAsked = 0;
-    while (flood.elapsed() < 60000) {
+    // A minute of the flood counted in rounds, not by the clock: a slower
+    // build takes longer but asks the same 60 times.
+    for (int second = 0; second < 60; ++second) {
         RunEventsFor(1000);
         // The close box still works (the question is asked; answered No).
         answers = {BoxAnswer::No};

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -87,6 +88,18 @@ private:
     int m_stateAtLost = -1;
 };
 
+// Counts lost connections into a counter it shares, so the count outlives
+// the sink.
+class CountingSink : public MessageSink {
+public:
+    explicit CountingSink(std::shared_ptr<std::atomic<int>> lost) : m_lost(std::move(lost)) {}
+    void Deliver(std::uint8_t*, std::size_t) override {}
+    void ConnectionLost() override { ++*m_lost; }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_lost;
+};
+
 Json::Value Message(const char* type) {
     Json::Value value(Json::objectValue);
     value["type"] = type;
@@ -120,7 +133,7 @@ public:
         config.host = host;
         config.port = port;
         config.login = LoginRequest();
-        config.sink = sink.get();
+        config.sink = sink;
         auto done = std::make_shared<std::promise<void>>();
         m_finished = done->get_future().share();
         std::thread([config, sink, done] {
@@ -183,7 +196,7 @@ TEST_F(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
         config.host = c.host;
         config.port = refusing.port();
         config.login = LoginRequest();
-        config.sink = sink.get();
+        config.sink = sink;
         StartConnectionWorker(config);
         ASSERT_TRUE(sink->WaitForLost());
         // Lost is only reported from 1 or 2, so from 0 or 3 it proves the 1.
@@ -193,6 +206,24 @@ TEST_F(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
         EXPECT_TRUE(sink->payloads().empty());
         EXPECT_FALSE(SendJson(Message("alarmsAck")));
     }
+}
+
+TEST_F(ConnectionWorkerTest, TheWorkerKeepsItsSinkUntilItEndsAndThenLetsItGo) {
+    // The starter lets go of the sink at once, as a connection control
+    // destroyed while its worker still runs does.
+    LoopbackPeer refusing(/*listen=*/false);
+    auto lost = std::make_shared<std::atomic<int>>(0);
+    auto sink = std::make_shared<CountingSink>(lost);
+    const std::weak_ptr<CountingSink> watch = sink;
+    WorkerConfig config;
+    config.host = "127.0.0.1";
+    config.port = refusing.port();
+    config.login = LoginRequest();
+    config.sink = std::move(sink);
+    StartConnectionWorker(config);
+    config.sink.reset();
+    ASSERT_TRUE(WaitUntil([&] { return watch.expired(); }, kGuardMs));
+    EXPECT_EQ(lost->load(), 1);  // it was still there to hear of the end
 }
 
 TEST_F(ConnectionWorkerTest, ServerClosingEndsTheConnection) {

@@ -209,6 +209,22 @@ TEST(FundFileTest, WritesTheTitleLineAlwaysAndEveryLineWithCrLf) {
     }
 }
 
+TEST(FundFileTest, ALongTitleLineDoesNotGrowTheJournalFromOneSaveToTheNext) {
+    ScopedLocale utf8("C.UTF-8");
+    if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
+    // The first line's first piece is the title, the rest of it a record.
+    const FundJournal loaded =
+        FundJournal::FromBytes(std::string(kFundLinePiece + 3, 'T') + "\r\n2024-03-01\t5\tn\r\n");
+    ASSERT_EQ(loaded.title(), QString(kFundLinePiece, 'T'));
+    ASSERT_EQ(Rows(loaded), (std::vector<std::string>{"|0|TTT", "2024-03-01|5|n"}));
+
+    const std::string saved = loaded.ToBytes();
+    const FundJournal again = FundJournal::FromBytes(saved);
+    EXPECT_EQ(again.title(), QString(kFundLinePiece - 1, 'T'));
+    EXPECT_EQ(Rows(again), Rows(loaded));
+    EXPECT_EQ(again.ToBytes(), saved);
+}
+
 TEST(FundFileTest, AMissingFileIsAnEmptyJournalWithTheDefaultTitle) {
     ScopedLocale utf8("C.UTF-8");
     if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";

@@ -6,6 +6,7 @@
 #include <json/writer.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -23,7 +24,7 @@ Json::Value RandomValue(std::mt19937& rng, int depth) {
     const int kind = int(rng() % (depth > 2 ? 6 : 8));
     switch (kind) {
         case 0: return Json::Value();
-        case 1: return Json::Value(int(rng()) - int(rng()));
+        case 1: return Json::Value(Json::Int(std::int64_t(rng()) - 2147483648LL));  // any int
         case 2: return Json::Value(Json::UInt64(rng()) << 20);
         case 3: return Json::Value(double(int(rng() % 20000) - 10000) / 100.0);
         case 4: return Json::Value(rng() % 2 == 0);

@@ -1,0 +1,133 @@
+// Fuzz target: the day's alert file as the client loads it at start-up:
+// written and read back (SaveDayLog, ReadDayLog), cut into lines
+// (CompleteLines), kept as rows (AlarmRows), each row read as an alert
+// (AlarmItem) and the last rows painted as the list shows them.
+//
+// Input: the day log's text.
+#include "alerts/alarm_item.h"
+#include "alerts/alarm_list_painter.h"
+#include "alerts/alarm_rows.h"
+#include "alerts/list_font.h"
+#include "fuzz_support.h"
+#include "seed_messages.h"
+#include "storage/day_alerts.h"
+#include "storage/scrambled_file.h"
+#include "wire/json_text.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+namespace tolvane::fuzz {
+namespace {
+
+constexpr const char* kDay = "20261215";
+// A small table, so the ring drops its oldest rows within one input.
+constexpr int kCapacity = 5;
+
+bool SameFields(const AlarmFields& a, const AlarmFields& b) {
+    return a.time == b.time && a.code == b.code && a.name == b.name && a.figure == b.figure &&
+           a.change == b.change && a.info == b.info && a.type == b.type && a.open == b.open &&
+           a.close == b.close && a.high == b.high && a.low == b.low && a.average == b.average &&
+           a.firstCategory == b.firstCategory;
+}
+
+void WriteSeeds(SeedWriter& seeds) {
+    std::string day;
+    int n = 0;
+    for (const std::string& line : AlertLines(12)) {
+        day += line;
+        seeds.Add("alert-" + std::to_string(n++), line);
+    }
+    seeds.Add("day", day);
+    seeds.Add("day-last-line-cut", day.substr(0, day.size() - 7));
+}
+
+}  // namespace
+}  // namespace tolvane::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int qtArgc = 1;
+    static char name[] = "fuzz_day_alerts";
+    static char* qtArgv[] = {name, nullptr};
+    new QGuiApplication(qtArgc, qtArgv);  // fonts for painting; lives as long as the process
+    tolvane::fuzz::UseUtf8Locale();
+    tolvane::fuzz::WriteSeedsIfAsked(*argc, *argv, tolvane::fuzz::WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tolvane;
+    using namespace tolvane::fuzz;
+    const std::string log(reinterpret_cast<const char*>(data), size);
+
+    // The file: what was saved is what is read, as far as the container allows.
+    const QString base = ScratchFolder();
+    const DaySaveResult saved = SaveDayLog(kDay, log, base);
+    Check(saved == (log.empty() ? DaySaveResult::Deleted : DaySaveResult::Written),
+          "a day log is saved");
+    const std::string read = ReadDayLog(kDay, base);
+    const auto fileSize = std::size_t(QFileInfo(DayFilePath(kDay, base)).size());
+    if (log.size() <= fileSize * kMaxInflateRatio)
+        Check(read == log, "the day log reads back as saved");
+
+    // The lines: every complete line, in order, none with its line feed.
+    const std::vector<std::string_view> lines = CompleteLines(log);
+    std::size_t at = 0;
+    for (std::string_view line : lines) {
+        Check(line.find('\n') == std::string_view::npos, "a line holds no line feed");
+        Check(log.compare(at, line.size(), line) == 0 && log[at + line.size()] == '\n',
+              "lines are the log's, in order");
+        at += line.size() + 1;
+    }
+    Check(log.find('\n', at) == std::string::npos, "no complete line is left out");
+
+    // A long log keeps its newest lines: a whole-line tail of what it was.
+    std::string kept = log;
+    const std::size_t keptLines = KeepNewestLines(kept, kCapacity);
+    Check(keptLines == std::min<std::size_t>(CountLines(log), kCapacity) &&
+              CountLines(kept) == keptLines,
+          "a log keeps at most the lines asked for");
+    Check(
+        kept.size() <= log.size() && log.compare(log.size() - kept.size(), kept.size(), kept) == 0,
+        "the kept lines are the newest");
+    Check(kept.size() == log.size() || log[log.size() - kept.size() - 1] == '\n',
+          "whole lines are dropped");
+
+    // The rows: a full table drops its oldest rows and keeps the newest.
+    AlarmRows rows(kCapacity);
+    for (std::string_view line : lines) rows.Append(line);
+    Check(rows.count() == std::min<int>(kCapacity, int(lines.size())), "rows up to the capacity");
+    for (int r = 0; r < rows.count(); ++r)
+        Check(rows.Text(r) == lines[lines.size() - std::size_t(rows.count()) + std::size_t(r)],
+              "the newest lines are the rows");
+
+    // Each row as an alert: what the list shows does not change when the
+    // alert is written again as the client writes alerts into the log.
+    for (int r = 0; r < rows.count(); ++r) {
+        const AlarmItem item(rows.Text(r));
+        const AlarmFields fields = item.Fields();
+        (void)CandleX(fields.open);
+        (void)CandleX(fields.high);
+        (void)CandleX(fields.low);
+        Json::Value value;
+        if (!ParseJson(rows.Text(r), value) || !value.isObject()) continue;
+        const std::string rewritten = WriteCompactJson(value);
+        Json::Value again;
+        Check(ParseJson(rewritten, again) && again == value, "a written alert parses as it was");
+        Check(SameFields(AlarmItem(rewritten).Fields(), fields), "a written alert shows the same");
+    }
+
+    // The last two rows as the list paints them.
+    static QImage picture(400, 2 * kAlarmRowHeight, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.setFont(PaintedListFont());
+    const int pos = std::max(0, rows.contentHeight() - picture.height());
+    PaintAlarmList(painter, rows, pos, picture.width(), picture.height());
+    return 0;
+}

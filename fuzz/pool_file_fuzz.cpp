@@ -1,0 +1,99 @@
+// Fuzz target: the stock pool's file as the pool window reads and writes it
+// (PoolRowsFromBytes, PoolRows, PoolBytesFromText).
+//
+// Input: one byte whose lowest bit picks the C locale (a single-byte code
+// page) instead of UTF-8, then the file's bytes.
+#include "fuzz_input.h"
+#include "fuzz_support.h"
+#include "pool/pool_file.h"
+#include "pool/pool_rows.h"
+#include "seed_messages.h"
+#include "wire/json_text.h"
+
+#include <clocale>
+#include <set>
+
+namespace tolvane::fuzz {
+namespace {
+
+// The pool the window keeps from a file's rows.
+PoolRows PoolOf(const QStringList& rows) {
+    PoolRows pool;
+    for (const QString& row : rows) pool.Add(row);
+    return pool;
+}
+
+QStringList RowsOf(const PoolRows& pool) {
+    QStringList rows;
+    for (int i = 0; i < pool.count(); ++i) rows.append(pool.Text(i));
+    return rows;
+}
+
+void WriteSeeds(SeedWriter& seeds) {
+    // Rows as the alert list hands them to the pool: code, TAB, name.
+    QString text;
+    for (const std::string& line : AlertLines(12)) {
+        Json::Value alert;
+        ParseJson(line, alert);
+        text += QString::fromStdString(MemberText(alert, "co") + "\t" + MemberText(alert, "na")) +
+                QLatin1Char('\n');
+    }
+    const std::string bytes = PoolBytesFromText(text);
+    seeds.Add("pool-utf8", std::string(1, '\0') + bytes);
+    seeds.Add("pool-c-locale", std::string(1, '\1') + bytes);
+    seeds.Add("long-line", std::string(1, '\0') + std::string(1030, '6') + "\r\n600000\tA");
+}
+
+}  // namespace
+}  // namespace tolvane::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    tolvane::fuzz::UseUtf8Locale();
+    tolvane::fuzz::WriteSeedsIfAsked(*argc, *argv, tolvane::fuzz::WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tolvane;
+    using namespace tolvane::fuzz;
+    FuzzInput input(data, size);
+    const bool utf8 = (input.Byte() & 1) == 0;
+    if (utf8) {
+        UseUtf8Locale();
+    } else {
+        std::setlocale(LC_ALL, "C");
+    }
+    const std::string_view bytesView = input.Rest();
+    const std::string bytes(bytesView);
+
+    const QStringList rows = PoolRowsFromBytes(bytes);
+    for (const QString& row : rows) {
+        Check(row.size() <= kPoolLinePiece, "a row is at most one piece long");
+        Check(!row.contains(QLatin1Char('\n')), "a row holds no line feed");
+    }
+
+    // The pool the window keeps: one row per key, in the order of the file.
+    const PoolRows pool = PoolOf(rows);
+    Check(pool.count() <= kMaxPoolRows, "the pool is never over full");
+    std::set<QString> keys;
+    for (int i = 0; i < pool.count(); ++i)
+        Check(keys.insert(PoolRows::Key(pool.Text(i))).second, "one row per key");
+
+    // Saved and read again: the same pool, but for what the file cannot hold
+    // (a row of exactly one piece gains an empty row after it; half a
+    // surrogate pair; characters outside the code page).
+    const std::string saved = PoolBytesFromText(pool.PoolText());
+    const PoolRows again = PoolOf(PoolRowsFromBytes(saved));
+    bool representable = utf8;
+    for (const QString& row : RowsOf(pool))
+        if (row.size() == kPoolLinePiece || !row.isValidUtf16()) representable = false;
+    if (representable) Check(RowsOf(again) == RowsOf(pool), "the pool reads back as saved");
+    // Whatever the first saves lost, the file settles: the pool does not grow
+    // from one run to the next.
+    std::string file = saved;
+    for (int run = 0; run < 3; ++run)
+        file = PoolBytesFromText(PoolOf(PoolRowsFromBytes(file)).PoolText());
+    Check(PoolBytesFromText(PoolOf(PoolRowsFromBytes(file)).PoolText()) == file,
+          "a saved pool settles within three runs");
+    return 0;
+}

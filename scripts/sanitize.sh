@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the tests with clang-14's sanitizers and runs them:
+#   asan  every test but the end-to-end and style ones under AddressSanitizer
+#         and UndefinedBehaviorSanitizer, in build-asan/ (or $TOLVANE_ASAN_BUILD_DIR),
+#         which also builds the fuzz targets (scripts/fuzz.sh runs them);
+#   tsan  the connection tests (worker thread, hand-over to the window) under
+#         ThreadSanitizer, in build-tsan/ (or $TOLVANE_TSAN_BUILD_DIR).
+# Usage: bash scripts/sanitize.sh [asan] [tsan]     (both when none is named)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/sanitizers/env.sh"
+steps=("$@")
+[ ${#steps[@]} -gt 0 ] || steps=(asan tsan)
+
+for step in "${steps[@]}"; do
+  case $step in
+    asan)
+      configure_asan
+      cmake --build "$asan_build" -j2
+      # End-to-end tests run the real binaries, and one of them the browser
+      # engine (Chromium: its own allocator, not instrumented); the style
+      # tests look at the sources only. Both run in the normal build.
+      (cd "$asan_build" && ctest --output-on-failure -j2 --timeout 300 -LE "e2e|style")
+      ;;
+    tsan)
+      configure_sanitized "$tsan_build" thread
+      cmake --build "$tsan_build" -j2 --target test_connection
+      QT_QPA_PLATFORM=offscreen "$tsan_build/tests/test_connection"
+      ;;
+    *)
+      echo "unknown step: $step (asan or tsan)" >&2
+      exit 2
+      ;;
+  esac
+done
