@@ -7,7 +7,7 @@
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 
-#include <clocale>
+#include <string>
 
 namespace tolvane::fuzz {
 namespace {
@@ -54,7 +54,7 @@ void WriteSeeds(SeedWriter& seeds) {
 }  // namespace tolvane::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    tolvane::fuzz::UseUtf8Locale();
+    tolvane::fuzz::UseCodePage(true);
     tolvane::fuzz::WriteSeedsIfAsked(*argc, *argv, tolvane::fuzz::WriteSeeds);
     return 0;
 }
@@ -64,11 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tolvane::fuzz;
     FuzzInput input(data, size);
     const bool utf8 = (input.Byte() & 1) == 0;
-    if (utf8) {
-        UseUtf8Locale();
-    } else {
-        std::setlocale(LC_ALL, "C");
-    }
+    UseCodePage(utf8);
     const std::string bytes(input.Rest());
 
     const FundJournal journal = FundJournal::FromBytes(bytes);

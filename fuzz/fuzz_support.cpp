@@ -49,4 +49,14 @@ const QString& ScratchFolder() {
 
 bool UseUtf8Locale() { return std::setlocale(LC_ALL, "C.UTF-8") != nullptr; }
 
+void UseCodePage(bool utf8) {
+    static int current = -1;  // not switched yet
+    if (current == int(utf8)) return;
+    if (utf8)
+        Check(UseUtf8Locale(), "the system has a UTF-8 locale");
+    else
+        std::setlocale(LC_ALL, "C");
+    current = int(utf8);
+}
+
 }  // namespace tolvane::fuzz

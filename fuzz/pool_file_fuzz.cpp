@@ -10,7 +10,6 @@
 #include "seed_messages.h"
 #include "wire/json_text.h"
 
-#include <clocale>
 #include <set>
 
 namespace tolvane::fuzz {
@@ -48,7 +47,7 @@ void WriteSeeds(SeedWriter& seeds) {
 }  // namespace tolvane::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    tolvane::fuzz::UseUtf8Locale();
+    tolvane::fuzz::UseCodePage(true);
     tolvane::fuzz::WriteSeedsIfAsked(*argc, *argv, tolvane::fuzz::WriteSeeds);
     return 0;
 }
@@ -58,11 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tolvane::fuzz;
     FuzzInput input(data, size);
     const bool utf8 = (input.Byte() & 1) == 0;
-    if (utf8) {
-        UseUtf8Locale();
-    } else {
-        std::setlocale(LC_ALL, "C");
-    }
+    UseCodePage(utf8);
     const std::string_view bytesView = input.Rest();
     const std::string bytes(bytesView);
 

@@ -23,17 +23,16 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$asan_build"/fuzz-{corpus,seeds,crashes,logs}
 
 run() {
-  local t=$1 exe=$asan_build/fuzz/fuzz_$1
+  local t=$1 exe=$asan_build/fuzz/fuzz_$1 log=$asan_build/fuzz-logs/$1.log
   rm -rf "$asan_build/fuzz-seeds/$t"
-  "$exe" --write-seeds="$asan_build/fuzz-seeds/$t" >/dev/null
+  "$exe" --write-seeds="$asan_build/fuzz-seeds/$t" >"$log" 2>&1
   mkdir -p "$asan_build/fuzz-corpus/$t"
   local dict=()
   case $t in dispatch | day_alerts | alert_catalogue | session) dict=(-dict="$root/fuzz/json.dict") ;; esac
   # A single input that runs for 25 s counts as a hang; leaks count as crashes.
   QT_QPA_PLATFORM=offscreen "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$asan_build/fuzz-crashes/$t-" "${dict[@]}" \
-    ${TOLVANE_FUZZ_FLAGS:-} "$asan_build/fuzz-corpus/$t" "$asan_build/fuzz-seeds/$t" \
-    >"$asan_build/fuzz-logs/$t.log" 2>&1
+    ${TOLVANE_FUZZ_FLAGS:-} "$asan_build/fuzz-corpus/$t" "$asan_build/fuzz-seeds/$t" >>"$log" 2>&1
 }
 
 summary() {
