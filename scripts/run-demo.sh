@@ -48,8 +48,19 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_no" ] && break; sleep 0.1; done
 export DISPLAY=":$display_no"
 openbox >/dev/null 2>&1 & wm_pid=$!
+# A window mapped before openbox has taken the display may never be managed:
+# wait for its check window first.
+for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 ./tolvane --server "127.0.0.1:$port" >"$build/demo-client.log" 2>&1 &
 client_pid=$!
+# openbox shows its check window before its event loop runs, and a window
+# mapped in between stays unmanaged (and unseen) until some later event wakes
+# it: nudge it through a root property until the client's window is managed.
+for _ in $(seq 100); do
+  wmctrl -l 2>/dev/null | grep -q " Tolvane$" && break
+  xprop -root -f TOLVANE_NUDGE 8c -set TOLVANE_NUDGE 0 >/dev/null 2>&1 || true
+  sleep 0.1
+done
 sleep "${TOLVANE_DEMO_SECONDS:-12}"
 shot="$build/tolvane-screenshot.png"
 if ! kill -0 "$client_pid" 2>/dev/null; then
