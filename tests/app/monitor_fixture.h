@@ -2,6 +2,7 @@
 // A main window wired to a scripted peer, recording sounds, addresses opened,
 // message boxes and process exits instead of making them.
 #include "app/monitor_dlg.h"
+#include "box_recorder.h"
 #include "connection/connection_state.h"
 #include "platform/core/clock.h"
 #include "platform/gui/message_box.h"
@@ -31,15 +32,7 @@ protected:
                            home.filePath("system"));
         ResetProcessState();
         SetTodayOverride(std::string("20261215"));
-        SetMessageBoxHook([this](const BoxRequest& r) {
-            boxes.push_back(r);
-            if (!answers.empty()) {
-                BoxAnswer a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-        });
+        RecordMessageBoxes(boxes, &answers);
         sound = std::make_shared<RecordingSoundPlayer>();
         opener = std::make_shared<RecordingUrlOpener>();
     }

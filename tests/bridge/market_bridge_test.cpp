@@ -1,6 +1,7 @@
 // The lists' way into the bridge: the box when nothing runs, and the
 // foreground handed back to the asking list's window.
 #include "platform/bridge/market_bridge.h"
+#include "box_recorder.h"
 #include "platform/gui/message_box.h"
 #include "process_state.h"
 #include "recording_market_windows.h"
@@ -18,10 +19,7 @@ class MarketBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
-        SetMessageBoxHook([this](const BoxRequest& request) {
-            boxes.push_back(request);
-            return BoxAnswer::Ok;
-        });
+        RecordMessageBoxes(boxes);
     }
     void TearDown() override { ResetProcessState(); }
 

@@ -1,6 +1,7 @@
 // The fund chart window and its two dialogs: entry and title checks, the
 // journal's changes reaching the chart, the scroll range, delete by hover
 // and D, reset, and what is read and written in "fin".
+#include "box_recorder.h"
 #include "fund/add_record_dlg.h"
 #include "fund/chart_geometry.h"
 #include "fund/finance_dlg.h"
@@ -42,15 +43,7 @@ protected:
         ResetProcessState();
         SetupDataFolder(home.path());
         SetTodayOverride(std::string("20261215"));
-        SetMessageBoxHook([this](const BoxRequest& r) {
-            boxes.push_back(r);
-            if (!answers.empty()) {
-                const BoxAnswer a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-        });
+        RecordMessageBoxes(boxes, &answers);
     }
     void TearDown() override {
         chart.reset();

@@ -1,4 +1,5 @@
 // The stock pool window: its list, commands, keys, file and docking.
+#include "box_recorder.h"
 #include "platform/gui/message_box.h"
 #include "pool/candidate_dlg.h"
 #include "pool/pool_file.h"
@@ -30,15 +31,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         ResetProcessState();
         SetupDataFolder(home.path());
-        SetMessageBoxHook([this](const BoxRequest& r) {
-            boxes.push_back(r);
-            if (!answers.empty()) {
-                const BoxAnswer a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-        });
+        RecordMessageBoxes(boxes, &answers);
         main.setGeometry(400, 100, 460, 600);
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 // Filter options: boards and the per-stock cap, shown from the login and
 // checked before they are sent.
 #include "settings/filter_dlg.h"
+#include "box_recorder.h"
 #include "platform/gui/message_box.h"
 #include "process_state.h"
 #include "scoped_locale.h"
@@ -68,10 +69,7 @@ class FilterDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
-        SetMessageBoxHook([this](const BoxRequest& r) {
-            boxes.push_back(r);
-            return BoxAnswer::Ok;
-        });
+        RecordMessageBoxes(boxes);
     }
     void TearDown() override { ResetProcessState(); }
 

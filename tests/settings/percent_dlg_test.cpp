@@ -3,6 +3,7 @@
 // what "确定" and "取消" do.
 #include "settings/percent_dlg.h"
 #include "alerts/list_scroll.h"
+#include "box_recorder.h"
 #include "platform/gui/message_box.h"
 #include "process_state.h"
 #include "scoped_locale.h"
@@ -79,10 +80,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         ResetProcessState();
         SetupDataFolder(home.path());
-        SetMessageBoxHook([this](const BoxRequest& r) {
-            boxes.push_back(r);
-            return BoxAnswer::Ok;
-        });
+        RecordMessageBoxes(boxes);
     }
     void TearDown() override { ResetProcessState(); }
 

@@ -2,6 +2,7 @@
 // shown when a page has loaded, a plain message for a page that failed, and
 // the user's browser when no engine can be loaded.
 #include "web/tip_dlg.h"
+#include "box_recorder.h"
 #include "platform/gui/message_box.h"
 #include "process_state.h"
 #include "recording_services.h"
@@ -41,10 +42,7 @@ class TipDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
-        SetMessageBoxHook([this](const BoxRequest& r) {
-            boxes.push_back(r);
-            return BoxAnswer::Ok;
-        });
+        RecordMessageBoxes(boxes);
     }
     void TearDown() override { ResetProcessState(); }
 
