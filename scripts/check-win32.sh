@@ -45,9 +45,19 @@ compile() {
     return 1
   fi
 }
+# Two at a time (the machines have two cores).
 failed=0
+running=()
 for f in "${files[@]}"; do
-  compile "$f" || failed=$((failed + 1))
+  compile "$f" &
+  running+=($!)
+  if [ ${#running[@]} -ge 2 ]; then
+    wait "${running[0]}" || failed=$((failed + 1))
+    running=("${running[@]:1}")
+  fi
+done
+for pid in "${running[@]}"; do
+  wait "$pid" || failed=$((failed + 1))
 done
 if [ "$failed" -ne 0 ]; then
   echo "$failed of ${#files[@]} Windows files did not compile" >&2
