@@ -5,10 +5,16 @@
 #         which also builds the fuzz targets (scripts/fuzz.sh runs them);
 #   tsan  the connection tests (worker thread, hand-over to the window) under
 #         ThreadSanitizer, in build-tsan/ (or $TOLVANE_TSAN_BUILD_DIR).
-# Usage: bash scripts/sanitize.sh [asan] [tsan]     (both when none is named)
+# Usage: bash scripts/sanitize.sh [--build-only] [asan] [tsan]   (both when none is named)
+#   --build-only  builds, runs nothing (scripts/test.sh builds while other tests run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/sanitizers/env.sh"
+run=1
+if [ "${1:-}" = --build-only ]; then
+  run=0
+  shift
+fi
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=(asan tsan)
 
@@ -17,6 +23,7 @@ for step in "${steps[@]}"; do
     asan)
       configure_asan
       cmake --build "$asan_build" -j2
+      [ $run = 1 ] || continue
       # End-to-end tests run the real binaries, and one of them the browser
       # engine (Chromium: its own allocator, not instrumented); the style
       # tests look at the sources only. Both run in the normal build.
@@ -25,6 +32,7 @@ for step in "${steps[@]}"; do
     tsan)
       configure_sanitized "$tsan_build" thread
       cmake --build "$tsan_build" -j2 --target test_connection
+      [ $run = 1 ] || continue
       QT_QPA_PLATFORM=offscreen "$tsan_build/tests/test_connection"
       ;;
     *)

@@ -10,6 +10,8 @@
 #include "wire/json_text.h"
 #include "wire/protocol.h"
 
+#include <string_view>
+
 namespace tolvane {
 
 AlertIntake::AlertIntake(CmonitorDlg& dlg) : m_dlg(dlg) {}
@@ -32,7 +34,9 @@ void AlertIntake::OnStock(const Json::Value& msg) {
 }
 
 void AlertIntake::OnAlarmsReply(const Json::Value& msg) {
-    const Json::Value* list = msg.isObject() ? msg.find("arrAlarms", "arrAlarms" + 9) : nullptr;
+    constexpr std::string_view kList = "arrAlarms";
+    const Json::Value* list =
+        msg.isObject() ? msg.find(kList.data(), kList.data() + kList.size()) : nullptr;
     StoreCatalogue(list ? *list : Json::Value());
     Json::Value ack(Json::objectValue);
     ack["type"] = protocol::kTypeAlarmsAck;
