@@ -26,10 +26,6 @@
 namespace tolvane::test {
 namespace {
 
-// Hang guard only: every wait here ends long before it unless something is broken
-// (the worker's own receive time-out is 300 s).
-constexpr int kGuardMs = 10000;
-
 class RecordingSink : public MessageSink {
 public:
     // Runs inside Deliver on the worker's thread, like a message handler.
@@ -57,10 +53,10 @@ public:
     }
 
     bool WaitForPayloads(std::size_t count) {
-        return WaitUntil([&] { return payloads().size() >= count; }, kGuardMs);
+        return WaitUntil([&] { return payloads().size() >= count; }, kHangGuardMs);
     }
     bool WaitForLost() {
-        return WaitUntil([&] { return lost() > 0; }, kGuardMs);
+        return WaitUntil([&] { return lost() > 0; }, kHangGuardMs);
     }
     std::vector<std::string> payloads() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -146,7 +142,7 @@ public:
             [&] {
                 return m_finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             },
-            kGuardMs);
+            kHangGuardMs);
     }
 
 private:
@@ -222,7 +218,7 @@ TEST_F(ConnectionWorkerTest, TheWorkerKeepsItsSinkUntilItEndsAndThenLetsItGo) {
     config.sink = std::move(sink);
     StartConnectionWorker(config);
     config.sink.reset();
-    ASSERT_TRUE(WaitUntil([&] { return watch.expired(); }, kGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return watch.expired(); }, kHangGuardMs));
     EXPECT_EQ(lost->load(), 1);  // it was still there to hear of the end
 }
 

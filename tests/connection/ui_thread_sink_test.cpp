@@ -16,13 +16,10 @@
 namespace tolvane::test {
 namespace {
 
-// A hang guard only: every wait here ends long before it unless something is broken.
-constexpr int kGuardMs = 10000;
-
 // Kept apart from WaitUntil on purpose: the worker must be released with no event processed.
 template <typename Pred>
 bool WaitWithoutEvents(Pred done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         std::this_thread::yield();
@@ -54,7 +51,7 @@ TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
         sink.ConnectionLost();
         workerDone = true;
     });
-    const bool finished = WaitUntil([&] { return workerDone.load(); }, kGuardMs);
+    const bool finished = WaitUntil([&] { return workerDone.load(); }, kHangGuardMs);
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_TRUE(handledWhenDeliverReturned);

@@ -14,6 +14,10 @@
 
 namespace tolvane::test {
 
+// The main window's template (dialog units) and the More button on it.
+inline constexpr int kMainWidth = 263, kMainHeight = 334;
+inline const QRect kMoreButton(233, 319, 29, 14);
+
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -15,9 +15,8 @@
 namespace tolvane::test {
 namespace {
 
-// Templates (dialog units) and the controls used here.
-constexpr int kMainWidth = 263, kMainHeight = 334;
-const QRect kMoreButton(233, 319, 29, 14);
+// Templates (dialog units) and the controls used here (the main window's
+// are in the fixture).
 constexpr int kEntryWidth = 179, kEntryHeight = 93;
 const QRect kDatePicker(62, 7, 20, 15);  // its left end: the year
 const QRect kValueEdit(62, 29, 98, 12);

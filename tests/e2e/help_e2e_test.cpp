@@ -12,9 +12,6 @@
 namespace tolvane::test {
 namespace {
 
-constexpr int kMainWidth = 263, kMainHeight = 334;
-const QRect kMoreButton(233, 319, 29, 14);
-
 class HelpEndToEndTest : public EndToEndTest {
 protected:
     bool EngineLoaded(const QProcess& client) {

@@ -15,8 +15,8 @@
 namespace tolvane::test {
 namespace {
 
-// The dialogs' templates (dialog units) and the controls clicked here.
-constexpr int kMainWidth = 263, kMainHeight = 334;
+// The dialogs' templates (dialog units) and the controls clicked here (the
+// main window's are in the fixture).
 const QRect kAlertSettingsButton(189, 301, 37, 14);
 const QRect kFilterSettingsButton(226, 301, 36, 14);
 constexpr int kKindsWidth = 255, kKindsHeight = 254;

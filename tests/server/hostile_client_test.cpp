@@ -413,7 +413,9 @@ TEST_F(HostileClientTest, AClientThatNeverReadsIsDroppedWithItsBacklogBounded) {
     EXPECT_LE(most, kLimit + protocol::kMaxBodyLength + protocol::kFrameHeaderSize);
     EXPECT_TRUE(WaitUntil([&] { return stalled.Ended(); }));
     EXPECT_TRUE(WaitUntil([&] { return m_server->connectionCount() == 1; }));
-    EXPECT_EQ(m_server->unsentBytes(), 0);
+    // The good client's alerts go on, so a frame of its own may be on its way
+    // at any moment; the stalled client's backlog must be gone for good.
+    EXPECT_TRUE(WaitUntil([&] { return m_server->unsentBytes() == 0; }));
     EXPECT_TRUE(GoodClientServed());
     StopServer();
 }

@@ -5,6 +5,10 @@
 
 namespace tolvane::test {
 
+// A bound against hanging, for waits that end long before it unless
+// something is broken (never a speed check).
+inline constexpr int kHangGuardMs = 10000;
+
 // True as soon as `condition` holds; false when `ms` passed without it.
 bool WaitUntil(const std::function<bool()>& condition, int ms = 5000);
 
