@@ -177,6 +177,14 @@ qint64 AlertServer::unsentBytes() const {
     return total;
 }
 
+qint64 AlertServer::largestUnsentBytes() const {
+    qint64 most = 0;
+    for (const ClientConnection* connection : m_connections) {
+        most = std::max(most, connection->unsentBytes());
+    }
+    return most;
+}
+
 std::size_t AlertServer::unreadBytes() const {
     std::size_t total = 0;
     for (const ClientConnection* connection : m_connections) total += connection->unreadBytes();

@@ -53,6 +53,8 @@ public:
     // What the connections hold for their clients, sent and not yet taken,
     // and received but not yet a whole frame.
     qint64 unsentBytes() const;
+    // The most any one connection holds unsent: what the per-client limit bounds.
+    qint64 largestUnsentBytes() const;
     std::size_t unreadBytes() const;
     std::uint64_t seed() const { return m_seed; }
 

@@ -405,7 +405,7 @@ TEST_F(HostileClientTest, AClientThatNeverReadsIsDroppedWithItsBacklogBounded) {
         sent += 5;
         WaitUntil(
             [&] { return CountOf("catalogue sent") >= sent || Logged("dropped: not reading"); });
-        most = std::max(most, m_server->unsentBytes());
+        most = std::max(most, m_server->largestUnsentBytes());
         EXPECT_TRUE(GoodClientServed());
     }
     EXPECT_TRUE(Logged("#2 dropped: not reading"));
@@ -435,7 +435,7 @@ TEST_F(StalledReaderTest, ADeafClientIsDroppedOnceItsAlertsPileUpPastTheLimit) {
     qint64 most = 0;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            most = std::max(most, m_server->unsentBytes());
+            most = std::max(most, m_server->largestUnsentBytes());
             return Logged("dropped: not reading");
         },
         60000));
