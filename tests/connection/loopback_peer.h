@@ -20,8 +20,6 @@
 
 namespace tolvane::test {
 
-inline constexpr int kPeerWaitMs = 10000;
-
 class LoopbackPeer {
 public:
     // listen=false leaves the port bound but refusing connections.
@@ -47,7 +45,7 @@ public:
     std::uint16_t port() const { return m_port; }
 
     bool Accept() {
-        if (!WaitUntil([&] { return Readable(m_listener); }, kPeerWaitMs)) return false;
+        if (!WaitUntil([&] { return Readable(m_listener); }, kHangGuardMs)) return false;
         m_client = ::accept(m_listener, nullptr, nullptr);
         return m_client >= 0;
     }
@@ -82,7 +80,7 @@ public:
                 if (got == 0) return true;
                 return got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
             },
-            kPeerWaitMs);
+            kHangGuardMs);
     }
 
     void CloseClient() {
@@ -115,7 +113,7 @@ private:
                 }
                 return out.size() >= n;
             },
-            kPeerWaitMs);
+            kHangGuardMs);
         return complete && !ended;
     }
 

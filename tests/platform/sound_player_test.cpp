@@ -11,9 +11,6 @@
 namespace tolvane::test {
 namespace {
 
-// Loading and decoding run in the background; this bounds the wait only.
-constexpr int kLoadWaitMs = 10000;
-
 QString SoundFile(const char* name) {
     return QDir(QStringLiteral(TOLVANE_SOUNDS_DIR)).filePath(QString::fromLatin1(name));
 }
@@ -44,7 +41,7 @@ TEST(QtSoundPlayerTest, UnreadableWaveFileBeepsOnceLoadingFails) {
 
     QtSoundPlayer player;
     player.Play(path);
-    EXPECT_TRUE(WaitUntil([&] { return player.beepCount() == 1; }, kLoadWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return player.beepCount() == 1; }, kHangGuardMs));
     EXPECT_FALSE(player.IsReady(path));
 
     // Known to be broken now: the next alert beeps at once.
@@ -62,7 +59,7 @@ TEST(QtSoundPlayerTest, AlertSoundsLoadAndNewSoundsReplaceOldOnes) {
         player.Play(beeps);
     }
     EXPECT_TRUE(
-        WaitUntil([&] { return player.IsReady(chime) && player.IsReady(beeps); }, kLoadWaitMs));
+        WaitUntil([&] { return player.IsReady(chime) && player.IsReady(beeps); }, kHangGuardMs));
     player.Play(chime);
     EXPECT_EQ(player.beepCount(), 0);
 }
