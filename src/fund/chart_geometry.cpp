@@ -88,10 +88,13 @@ ValueScale ScaleFor(const std::vector<int>& shownValues, int chartHeight) {
 }
 
 int PointY(int value, const ValueScale& scale, int chartHeight) {
+    // The height is worked out in single precision and truncated once, as a
+    // whole: truncating the distance above the axis first would put a point
+    // with a fractional distance a pixel too low. The product in 64 bits
+    // cannot overflow for any two ints.
     const std::int64_t scaled = (std::int64_t(value) - scale.base) * kScaleStep;
-    const float above = float(scaled) / scale.unit;
-    const double y = double(chartHeight - kAxisBottomMargin) - std::trunc(double(above));
-    return int(std::clamp(y, -double(kPixelLimit), double(kPixelLimit)));
+    const float y = float(chartHeight - kAxisBottomMargin) - float(scaled) / scale.unit;
+    return int(std::clamp(double(y), -double(kPixelLimit), double(kPixelLimit)));
 }
 
 std::vector<std::pair<int, int>> ScaleLabels(const ValueScale& scale, int chartHeight) {

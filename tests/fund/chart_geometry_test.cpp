@@ -227,6 +227,45 @@ TEST(ValueScaleMarksTest, LabelsBeyondTheIntRangeAreHeldWithinIt) {
     }
 }
 
+struct PointCase {
+    const char* name;
+    int value;
+    ValueScale scale;
+    int chartHeight;
+    int y;
+};
+
+void PrintTo(const PointCase& c, std::ostream* os) {
+    *os << c.value << " on base " << c.scale.base << ", unit " << c.scale.unit << " in height "
+        << c.chartHeight << ": y " << c.y;
+}
+
+class PointYTest : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(PointYTest, TruncatesTheWholeHeightOnce) {
+    const PointCase& c = GetParam();
+    EXPECT_EQ(PointY(c.value, c.scale, c.chartHeight), c.y);
+}
+
+// Between the axis and the top of the window a fractional distance above
+// the axis is where truncating it before subtracting puts the point a pixel
+// too low; below the axis and above the window the two agree, but the
+// height still goes toward zero, never to the nearest pixel or the floor.
+INSTANTIATE_TEST_SUITE_P(
+    Heights, PointYTest,
+    ::testing::Values(
+        // The distance above the axis and the height it leaves:
+        PointCase{"AThirdOfAPixelBelow", 100, {90, 3.0f}, kHeight, 433},       // 600 - 166.67
+        PointCase{"TwoThirdsOfAPixelBelow", 95, {90, 3.0f}, kHeight, 516},     // 600 - 83.33
+        PointCase{"AFractionalUnit", 91, {90, 0.8f}, kHeight, 537},            // 600 - 62.5
+        PointCase{"ASmallerChart", 147, {100, 7.0f}, 500, 64},                 // 400 - 335.71
+        PointCase{"ABaseBelowZero", -90, {-110, 3.0f}, kHeight, 266},          // 600 - 333.33
+        PointCase{"AValueBelowTheBase", 80, {90, 3.0f}, kHeight, 766},         // 600 + 166.67
+        PointCase{"AboveTheWindowTowardZero", 130, {90, 3.0f}, kHeight, -66},  // 600 - 666.67
+        PointCase{"AWholeDistance", 100, {90, 2.0f}, kHeight, 350},            // 600 - 250
+        PointCase{"OnTheAxis", 90, {90, 3.0f}, kHeight, 600}),
+    [](const ::testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
+
 TEST(ValueScaleMarksTest, PointsFarOffTheScaleStayWithinThePixelLimit) {
     const ValueScale fine{0, 0.5f};  // 100 pixels a unit
     EXPECT_EQ(PointY(INT_MAX, fine, kHeight), -kPixelLimit);
