@@ -1,6 +1,9 @@
 #include "platform/bridge/market_windows.h"
 
+#include "platform/bridge/typed_key.h"
+
 #include <windows.h>
+#include <optional>
 
 namespace tolvane {
 
@@ -60,8 +63,13 @@ public:
     }
 
     void TypeKey(std::uint8_t virtualKey) override {
-        // A key-down only: the market programs act on it.
-        ::keybd_event(virtualKey, 0, 0, 0);
+        // The code arrives as a character's low byte; only digits, letters
+        // and Enter are typed. Other bytes name keys like Shift, Alt or the
+        // Windows key, and each key is released again so none stays held.
+        const std::optional<std::uint8_t> key = TypedVirtualKey(char16_t(virtualKey));
+        if (!key) return;
+        ::keybd_event(*key, 0, 0, 0);
+        ::keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
     }
 
     void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
