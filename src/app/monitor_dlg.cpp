@@ -12,6 +12,7 @@
 #include "platform/core/machine_identity.h"
 #include "platform/gui/message_box.h"
 #include "pool/candidate_dlg.h"
+#include "pool/dock_position.h"
 #include "settings/filter_dlg.h"
 #include "settings/percent_dlg.h"
 #include "storage/data_folder.h"
@@ -287,8 +288,10 @@ void CmonitorDlg::OnReconnectTimer() { m_connection.OnReconnectTimer(); }
 
 void CmonitorDlg::OnDockTimer() {
     if (!m_pCandidateDlg || QApplication::activeWindow() != m_pCandidateDlg) return;
-    const QRect pool = m_pCandidateDlg->frameGeometry();
-    const QPoint target(pool.right() + 1 + kDockGap, pool.top());
+    // The pool may stand on either side of the main window (the side with
+    // room on the screen): the main window keeps to the other one.
+    const QPoint target =
+        MainDockPosition(m_pCandidateDlg->frameGeometry(), frameGeometry(), kDockGap);
     if (frameGeometry().topLeft() != target) {
         move(target);
         update();

@@ -1,6 +1,7 @@
 #include "pool/candidate_dlg.h"
 
 #include "platform/gui/message_box.h"
+#include "pool/dock_position.h"
 #include "pool/pool_file.h"
 #include "storage/data_folder.h"
 
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace tolvane {
@@ -88,9 +90,13 @@ void CCandidateDlg::SavePool() {
 void CCandidateDlg::Dock() {
     const QWidget* main = parentWidget();
     if (!main) return;
-    const QRect mainFrame = main->frameGeometry();
     const QRect frame = frameGeometry();
-    const QPoint target(mainFrame.left() - kPoolDockGap - frame.width(), mainFrame.top());
+    // The main window's own screen decides the side: on a second monitor
+    // the first one's room does not count.
+    const QScreen* screen = main->screen();
+    const QPoint target =
+        PoolDockPosition(main->frameGeometry(), frame.size(),
+                         screen != nullptr ? screen->availableGeometry() : QRect(), kPoolDockGap);
     if (frame.topLeft() != target) move(target);
 }
 

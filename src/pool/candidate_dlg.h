@@ -1,6 +1,6 @@
 #pragma once
 // The stock pool window (template 106, "股票池"): the pool list, "删除" and
-// "清空", a hint in blue; docked 14 pixels left of the main window. The pool
+// "清空", a hint in blue; docked 14 pixels beside the main window. The pool
 // is read from the "pool" file when the window is made and written on exit.
 #include "dialog/popup_dialog.h"
 #include "pool/self_list.h"
@@ -38,8 +38,8 @@ public:
     void LoadPool();
     void SavePool();
 
-    // Moves this window so its right edge stands 14 pixels left of the main
-    // window, tops aligned.
+    // Moves this window 14 pixels beside the main window, tops aligned: left
+    // of it, or right of it when its screen has no room on the left.
     void Dock();
     void OnDockTimer();
 

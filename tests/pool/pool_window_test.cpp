@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -182,6 +183,23 @@ TEST_F(PoolWindowTest, DocksFourteenPixelsLeftOfTheMainWindow) {
     main.move(700, 150);
     dlg.OnDockTimer();
     expectDocked();
+}
+
+TEST_F(PoolWindowTest, DocksRightOfAMainWindowAtTheScreensLeftEdge) {
+    main.show();
+    ASSERT_NE(main.screen(), nullptr);
+    const QRect screen = main.screen()->availableGeometry();
+    main.move(screen.left(), screen.top() + 50);
+    CCandidateDlg& dlg = Open();
+    EXPECT_EQ(dlg.frameGeometry().left(), main.frameGeometry().right() + 1 + 14);
+    EXPECT_EQ(dlg.frameGeometry().top(), main.frameGeometry().top());
+    EXPECT_TRUE(screen.contains(dlg.frameGeometry().topLeft()));
+
+    // Room on the left again: back to the left at the next tick.
+    main.move(screen.left() + dlg.frameGeometry().width() + 14, screen.top() + 50);
+    dlg.OnDockTimer();
+    EXPECT_EQ(dlg.frameGeometry().right() + 1 + 14, main.frameGeometry().left());
+    EXPECT_EQ(dlg.frameGeometry().left(), screen.left());
 }
 
 TEST_F(PoolWindowTest, RowsArePaintedInTwoColumnsWithoutShading) {
