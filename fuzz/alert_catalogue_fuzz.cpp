@@ -7,6 +7,7 @@
 #include "settings/alert_catalogue.h"
 #include "wire/json_text.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -50,8 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(catalogue->rows.empty() && catalogue->contentHeight == 0, "no array, no rows");
         return 0;
     }
-    Check(catalogue->rows.size() + catalogue->leftOut.size() == root.size(),
-          "every entry is a row or left out");
+    Check(catalogue->rows.size() + catalogue->leftOut.size() +
+                  std::size_t(catalogue->headingsPastBound + catalogue->itemsPastBound) ==
+              root.size(),
+          "every entry is a row, left out, or past the bound");
+    const auto headingRows = std::count_if(catalogue->rows.begin(), catalogue->rows.end(),
+                                           [](const CatalogueRow& r) { return r.heading; });
+    Check(headingRows <= kMaxCatalogueHeadings &&
+              catalogue->rows.size() - std::size_t(headingRows) + catalogue->leftOut.size() <=
+                  std::size_t(kMaxCatalogueItems),
+          "no more headings and items than the bound");
+    Check((catalogue->headingsPastBound == 0 || headingRows == kMaxCatalogueHeadings) &&
+              (catalogue->itemsPastBound == 0 ||
+               catalogue->rows.size() - std::size_t(headingRows) + catalogue->leftOut.size() ==
+                   std::size_t(kMaxCatalogueItems)),
+          "entries are left out only past a full bound");
 
     // Rows stack without gaps; headings are numbered in order; items carry
     // their kind in 0..999 and the vip mark in the id's base.

@@ -27,11 +27,19 @@ std::optional<AlertCatalogue> ParseAlertCatalogue(const std::string& cfgText) {
     AlertCatalogue catalogue;
     if (!root.isArray()) return catalogue;
     int headings = 0;
+    int items = 0;
     for (const Json::Value& entry : root) {
+        const bool heading = MemberText(entry, "tp") != "item";
+        // Past the bound only the count is kept: no caption, no row.
+        if (heading ? headings == kMaxCatalogueHeadings : items == kMaxCatalogueItems) {
+            ++(heading ? catalogue.headingsPastBound : catalogue.itemsPastBound);
+            continue;
+        }
+        if (!heading) ++items;  // whether or not its number can be shown
         CatalogueRow row;
         row.caption = Caption(entry);
         row.top = catalogue.contentHeight;
-        if (MemberText(entry, "tp") != "item") {
+        if (heading) {
             row.heading = true;
             row.id = kFirstHeadingId + headings++;
             row.height = kHeadingRowHeight;

@@ -17,6 +17,11 @@ inline constexpr int kFirstHeadingId = 30000;
 inline constexpr int kItemIdBase = 10000;
 inline constexpr int kVipItemIdBase = 20000;
 inline constexpr int kMaxCaptionLength = 1023;
+// The most headings and items the panel holds (a real catalogue has far
+// fewer). Entries past either bound are left out, so a catalogue of any
+// length builds in bounded time and memory.
+inline constexpr int kMaxCatalogueHeadings = 50;
+inline constexpr int kMaxCatalogueItems = 150;
 
 struct CatalogueRow {
     bool heading = false;
@@ -32,10 +37,15 @@ struct AlertCatalogue {
     // Items whose number is outside 0..999: a "<n>" token cannot tell them
     // apart from another kind, so they are left out.
     std::vector<std::string> leftOut;
+    // Entries past kMaxCatalogueHeadings headings or kMaxCatalogueItems items
+    // (items counted whatever their number), in the catalogue's order.
+    int headingsPastBound = 0;
+    int itemsPastBound = 0;
 };
 
 // The catalogue from the text of "cfg" (system code page), or nothing when
-// the text does not parse. A document that is not an array has no rows.
+// the text does not parse. A document that is not an array has no rows; an
+// array longer than the bounds gives its first 50 headings and 150 items.
 std::optional<AlertCatalogue> ParseAlertCatalogue(const std::string& cfgText);
 
 // The kind a check box stands for: its id modulo 1000.

@@ -51,6 +51,12 @@ void CPercentDlg::BuildCatalogue(const std::string& selection) {
     if (!catalogue) return;
     for (const std::string& idx : catalogue->leftOut)
         qWarning("alert kind \"%s\" left out: its number is outside 0..999", idx.c_str());
+    if (catalogue->headingsPastBound > 0 || catalogue->itemsPastBound > 0)
+        qWarning(
+            "alert catalogue too long: %d headings and %d items past the first %d and %d "
+            "left out",
+            catalogue->headingsPastBound, catalogue->itemsPastBound, kMaxCatalogueHeadings,
+            kMaxCatalogueItems);
     m_panel->Build(*catalogue);
     m_panel->TickFrom(selection);
     m_panel->show();

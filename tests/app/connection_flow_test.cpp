@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <random>
+
 namespace tolvane::test {
 namespace {
 
@@ -240,6 +242,34 @@ TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     ASSERT_TRUE(dlg->m_pPercentDlg->isBuilt());
     ASSERT_EQ(dlg->m_pPercentDlg->panel()->headings().size(), 1u);
     EXPECT_EQ(dlg->m_pPercentDlg->panel()->headings()[0]->text(), "涨速");
+}
+
+TEST_F(MonitorTest, AHugeCatalogueBuildsAPanelOfTheBoundedSize) {
+    Start();
+    LogIn();
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
+    // 110,000 headings (numbers have no "tp") and 300 items in one small
+    // frame. A few of the numbers differ, or "cfg" would compress past what
+    // its reader takes for a sound file.
+    Json::Value catalogue(Json::objectValue);
+    catalogue["type"] = "alarms";
+    Json::Value& list = catalogue["arrAlarms"];
+    std::minstd_rand rng;
+    for (int i = 0; i < 110000; ++i) list.append(rng() % 60 == 0 ? 1 : 0);
+    for (int i = 0; i < 300; ++i) {
+        Json::Value item(Json::objectValue);
+        item["tp"] = "item";
+        item["idx"] = std::to_string(i);
+        list.append(item);
+    }
+    peer.Send(catalogue, true);
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
+    ASSERT_TRUE(dlg->m_pPercentDlg->isBuilt());
+    const CAlarms* panel = dlg->m_pPercentDlg->panel();
+    EXPECT_EQ(panel->headings().size(), std::size_t(kMaxCatalogueHeadings));
+    EXPECT_EQ(panel->items().size(), std::size_t(kMaxCatalogueItems));
+    EXPECT_EQ(panel->contents()->findChildren<QWidget*>().size(),
+              qsizetype(kMaxCatalogueHeadings + kMaxCatalogueItems));
 }
 
 TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 
 namespace tolvane::test {
@@ -75,6 +77,89 @@ TEST(AlertCatalogueTest, WhatCannotBeShown) {
         ParseAlertCatalogue("[{\"tp\":\"h\",\"name\":\"" + std::string(2000, 'n') + "\"}]");
     ASSERT_TRUE(longName.has_value());
     EXPECT_EQ(longName->rows[0].caption.size(), 1023);
+}
+
+struct BoundCase {
+    const char* name;
+    int headings;  // sent, each followed by up to three of the items
+    int items;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.headings << " headings and " << c.items << " items sent";
+}
+
+// Headings "H<n>" and items "I<n>" numbered in the order sent, mixed.
+std::string MixedCatalogue(int headings, int items) {
+    std::string text = "[";
+    int h = 0;
+    int i = 0;
+    while (h < headings || i < items) {
+        if (h < headings)
+            text += std::string(text.size() > 1 ? "," : "") + R"({"tp":"h","name":"H)" +
+                    std::to_string(h++) + "\"}";
+        for (int k = 0; k < 3 && i < items; ++k, ++i)
+            text += std::string(text.size() > 1 ? "," : "") + R"({"tp":"item","name":"I)" +
+                    std::to_string(i) + R"(","idx":")" + std::to_string(i % 1000) + "\"}";
+    }
+    return text + "]";
+}
+
+class CatalogueBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(CatalogueBoundTest, TheFirstHeadingsAndItemsUpToTheBoundAreKeptTheRestCounted) {
+    const BoundCase& c = GetParam();
+    const auto catalogue = ParseAlertCatalogue(MixedCatalogue(c.headings, c.items));
+    ASSERT_TRUE(catalogue.has_value());
+    const int keptHeadings = std::min(c.headings, kMaxCatalogueHeadings);
+    const int keptItems = std::min(c.items, kMaxCatalogueItems);
+    ASSERT_EQ(catalogue->rows.size(), std::size_t(keptHeadings + keptItems));
+    EXPECT_EQ(catalogue->headingsPastBound, c.headings - keptHeadings);
+    EXPECT_EQ(catalogue->itemsPastBound, c.items - keptItems);
+    EXPECT_TRUE(catalogue->leftOut.empty());
+    // The kept ones are the first sent of each kind, stacked without gaps.
+    int h = 0;
+    int i = 0;
+    int top = 0;
+    for (const CatalogueRow& row : catalogue->rows) {
+        ASSERT_EQ(row.top, top);
+        if (row.heading) {
+            EXPECT_EQ(row.caption, QStringLiteral("H%1").arg(h));
+            EXPECT_EQ(row.id, kFirstHeadingId + h++);
+        } else {
+            EXPECT_EQ(row.caption, QStringLiteral("I%1").arg(i));
+            EXPECT_EQ(row.id, kItemIdBase + i++ % 1000);
+        }
+        top += row.height;
+    }
+    EXPECT_EQ(h, keptHeadings);
+    EXPECT_EQ(i, keptItems);
+    EXPECT_EQ(catalogue->contentHeight,
+              keptHeadings * kHeadingRowHeight + keptItems * kItemRowHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CatalogueBoundTest,
+    ::testing::Values(BoundCase{"AtTheBound", 50, 150}, BoundCase{"OneHeadingPast", 51, 150},
+                      BoundCase{"OneItemPast", 50, 151}, BoundCase{"OnePastBoth", 51, 151},
+                      BoundCase{"HeadingsFarPastItemsUnder", 110000, 20},
+                      BoundCase{"ItemsFarPastUnderOneHeading", 1, 15000},
+                      BoundCase{"AHundredTimesTheBound", 5000, 15000}),
+    [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+TEST(AlertCatalogueTest, ItemsWithoutAUsableNumberCountTowardsTheBound) {
+    std::string text = "[";
+    for (int i = 0; i < kMaxCatalogueItems; ++i)
+        text += std::string(i ? "," : "") + R"({"tp":"item","name":"a","idx":"1000"})";
+    text += R"(,{"tp":"item","name":"b","idx":"7"},{"tp":"h","name":"H"}])";
+    const auto catalogue = ParseAlertCatalogue(text);
+    ASSERT_TRUE(catalogue.has_value());
+    ASSERT_EQ(catalogue->rows.size(), 1u);
+    EXPECT_TRUE(catalogue->rows[0].heading);
+    EXPECT_EQ(catalogue->rows[0].top, 0);
+    EXPECT_EQ(catalogue->leftOut.size(), std::size_t(kMaxCatalogueItems));
+    EXPECT_EQ(catalogue->itemsPastBound, 1);
+    EXPECT_EQ(catalogue->headingsPastBound, 0);
 }
 
 TEST(AlertCatalogueTest, ASelectionNamesWholeTokensOnly) {

@@ -23,8 +23,10 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,78 @@ TEST_F(PercentDlgTest, ADocumentThatIsNotAnArrayBuildsAnEmptyPanel) {
     EXPECT_TRUE(Panel().items().empty());
     EXPECT_TRUE(Panel().headings().empty());
 }
+
+// The warnings about the catalogue logged while it lives.
+class CatalogueWarnings {
+public:
+    CatalogueWarnings() : m_previous(qInstallMessageHandler(&Record)) { s_lines = &m_lines; }
+    ~CatalogueWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const std::vector<QString>& lines() const { return m_lines; }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && s_lines && text.startsWith(QStringLiteral("alert catalogue")))
+            s_lines->push_back(text);
+    }
+    static inline std::vector<QString>* s_lines = nullptr;
+    QtMessageHandler m_previous;
+    std::vector<QString> m_lines;
+};
+
+struct CachedBoundCase {
+    const char* name;
+    int headings;  // all first, then the items
+    int items;
+};
+
+void PrintTo(const CachedBoundCase& c, std::ostream* os) {
+    *os << c.headings << " headings and " << c.items << " items in \"cfg\"";
+}
+
+class PercentDlgBoundTest : public PercentDlgTest,
+                            public ::testing::WithParamInterface<CachedBoundCase> {};
+
+TEST_P(PercentDlgBoundTest, TheCachedCatalogueBuildsNoControlsPastTheBoundAndSaysSoOnce) {
+    const CachedBoundCase& c = GetParam();
+    Json::Value catalogue(Json::arrayValue);
+    for (int h = 0; h < c.headings; ++h) catalogue.append(Heading("分类"));
+    for (int i = 0; i < c.items; ++i) catalogue.append(Item("预警", std::to_string(i % 1000)));
+    ASSERT_TRUE(StoreCatalogue(catalogue));
+    CatalogueWarnings warnings;
+    dlg.BuildCatalogue("<1>");
+    ASSERT_TRUE(dlg.isBuilt());
+
+    const int headings = std::min(c.headings, kMaxCatalogueHeadings);
+    const int items = std::min(c.items, kMaxCatalogueItems);
+    EXPECT_EQ(Panel().headings().size(), std::size_t(headings));
+    EXPECT_EQ(Panel().items().size(), std::size_t(items));
+    // No controls beyond the ones listed.
+    EXPECT_EQ(Panel().contents()->findChildren<QWidget*>().size(), qsizetype(headings + items));
+    EXPECT_EQ(Panel().contentHeight(), headings * kHeadingRowHeight + items * kItemRowHeight);
+    EXPECT_EQ(Panel().scrollBar()->maximum(), Panel().contentHeight() - Panel().height());
+
+    const bool past = c.headings > kMaxCatalogueHeadings || c.items > kMaxCatalogueItems;
+    ASSERT_EQ(warnings.lines().size(), past ? 1u : 0u);
+    if (past) {
+        const QString& line = warnings.lines()[0];
+        EXPECT_TRUE(line.contains(QStringLiteral("%1 headings and %2 items")
+                                      .arg(c.headings - headings)
+                                      .arg(c.items - items)))
+            << line.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PercentDlgBoundTest,
+                         ::testing::Values(CachedBoundCase{"AtTheBound", 50, 150},
+                                           CachedBoundCase{"OneHeadingPast", 51, 150},
+                                           CachedBoundCase{"OneItemPast", 50, 151},
+                                           CachedBoundCase{"AHundredTimesTheBound", 5000, 15000}),
+                         [](const ::testing::TestParamInfo<CachedBoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PercentDlgTest, OkSendsTheTickedKindsInRowOrderOrRefusesNone) {
     ASSERT_TRUE(StoreCatalogue(SmallCatalogue()));
