@@ -3,6 +3,9 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -94,6 +97,60 @@ void AppendValue(std::string& out, const Json::Value& v) {
     }
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape at p (p[0] is the backslash), or -1.
+int EscapedUnit(const char* p, const char* end) {
+    if (end - p < 6 || p[1] != 'u') return -1;
+    int unit = 0;
+    for (int i = 2; i < 6; ++i) {
+        const int digit = HexDigit(p[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// JsonCpp turns an escaped surrogate that is not half of a pair into bytes
+// that are not UTF-8, and refuses the whole text when a high half is not
+// followed by "\u"; either way an alert would be kept broken or lost. Such an
+// escape becomes "\uFFFD" (the replacement character), of the same length.
+// The text is copied into `fixed` only when something is replaced; returns
+// whether it was.
+bool ReplaceLoneSurrogates(const char* begin, const char* end, std::string& fixed) {
+    bool copied = false;
+    const char* p = begin;
+    while (p < end &&
+           (p = static_cast<const char*>(std::memchr(p, '\\', std::size_t(end - p)))) != nullptr) {
+        const int unit = EscapedUnit(p, end);
+        if (unit < 0) {
+            // Any other escape ("\\" included) is passed whole: the character
+            // after its backslash starts nothing.
+            p += std::min<std::ptrdiff_t>(2, end - p);
+            continue;
+        }
+        if (IsHighSurrogate(unit) && IsLowSurrogate(EscapedUnit(p + 6, end))) {
+            p += 12;  // a pair: one character
+            continue;
+        }
+        if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            if (!copied) fixed.assign(begin, end);
+            copied = true;
+            std::memcpy(&fixed[std::size_t(p - begin)], "\\uFFFD", 6);
+        }
+        p += 6;
+    }
+    return copied;
+}
+
 }  // namespace
 
 std::string WriteCompactJson(const Json::Value& value) {
@@ -108,6 +165,11 @@ bool ParseJson(const char* begin, const char* end, Json::Value& out) {
     // One reader per thread: the worker thread and the UI thread both parse.
     thread_local std::unique_ptr<Json::CharReader> reader(ReaderBuilder().newCharReader());
     out = Json::Value();
+    std::string fixed;
+    if (ReplaceLoneSurrogates(begin, end, fixed)) {
+        begin = fixed.data();
+        end = fixed.data() + fixed.size();
+    }
     std::string errors;
     try {
         if (reader->parse(begin, end, &out, &errors)) return true;

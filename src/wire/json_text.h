@@ -12,6 +12,9 @@ namespace tolvane {
 std::string WriteCompactJson(const Json::Value& value);
 
 // Parses text as JSON. Returns false (and leaves out null) when it does not parse.
+// An escaped surrogate that is not half of a pair ("\uDC00", or "\uD800" not
+// followed by an escaped low half) reads as U+FFFD, so every parsed text made
+// of valid UTF-8 stays valid UTF-8.
 bool ParseJson(const char* begin, const char* end, Json::Value& out);
 bool ParseJson(const std::string& text, Json::Value& out);
 

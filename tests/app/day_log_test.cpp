@@ -3,8 +3,11 @@
 // the desktop session ends.
 #include "app/session_end.h"
 #include "monitor_fixture.h"
+#include "platform/core/text_codec.h"
 #include "storage/day_alerts.h"
+#include "storage/scrambled_file.h"
 #include "wire/json_text.h"
+#include "wire/message_frame.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -60,6 +63,57 @@ TEST_F(MonitorTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
     for (std::size_t i = firstNew; i < lines.size(); ++i)
         ASSERT_EQ(std::string(lines[i]) + "\n", Line("000001")) << i;
     EXPECT_NE(std::string(lines[firstNew - 1]) + "\n", Line("000001"));
+}
+
+TEST_F(MonitorTest, EscapedLoneSurrogatesReachTheDayFileAsTheReplacementCharacter) {
+    // Each alert as the server's text, and its line in the day file.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* line;
+    } alerts[] = {
+        {"LowAsValue", R"({"type":"stock","co":"600001","na":"\uDFAA"})",
+         R"({"co":"600001","na":")"
+         "\xEF\xBF\xBD"
+         R"(","type":"stock"})"},
+        {"LowAsKeyInMixedCase", R"({"type":"stock","co":"600002","\uDd1ea":"1"})",
+         R"({"co":"600002","type":"stock",")"
+         "\xEF\xBF\xBD"
+         R"(a":"1"})"},
+        {"HighAtTheEnd", R"({"type":"stock","co":"600003","na":"浦发\uD83D"})",
+         R"({"co":"600003","na":"浦发)"
+         "\xEF\xBF\xBD"
+         R"(","type":"stock"})"},
+        {"HighBeforeANonSurrogateEscape", R"({"type":"stock","co":"600004","na":"\uD83D\u0041"})",
+         R"({"co":"600004","na":")"
+         "\xEF\xBF\xBD"
+         R"(A","type":"stock"})"},
+        {"ValidPair", R"({"type":"stock","co":"600005","na":"\uD83D\uDE00"})",
+         R"({"co":"600005","na":")"
+         "\xF0\x9F\x98\x80"
+         R"(","type":"stock"})"},
+        {"EscapedBackslashBeforeU", R"({"type":"stock","co":"600006","na":"\\uD800"})",
+         R"({"co":"600006","na":"\\uD800","type":"stock"})"},
+    };
+    saveIntervalMs = 50;
+    Start();
+    LogIn();
+    for (const auto& alert : alerts) {
+        std::string frame;
+        ASSERT_TRUE(EncodeServerFrame(alert.text, false, frame)) << alert.name;
+        peer.SendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
+    }
+    const QString path = DayFilePath("20261215", home.path());
+    // The file's own bytes: reading the day log would take text that is not
+    // UTF-8 for GBK and hide the fault.
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLines(ReadScrambledFile(path)) == std::size(alerts); }));
+    const std::string bytes = ReadScrambledFile(path);
+    EXPECT_TRUE(IsWellFormedUtf8(bytes));
+    const auto lines = CompleteLines(bytes);
+    ASSERT_EQ(lines.size(), std::size(alerts));
+    for (std::size_t i = 0; i < std::size(alerts); ++i)
+        EXPECT_EQ(std::string(lines[i]), alerts[i].line) << alerts[i].name;
 }
 
 TEST_F(MonitorTest, NothingIsWrittenWhileNothingChanged) {

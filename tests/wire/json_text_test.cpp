@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 
 namespace tolvane::test {
 namespace {
@@ -99,6 +101,65 @@ TEST(CompactJsonTest, MemberTextReadsEveryKindAsText) {
     for (const Case& c : cases) EXPECT_EQ(MemberText(m, c.key), c.text) << c.key;
     EXPECT_EQ(MemberText(Json::Value("not an object"), "s"), "");
 }
+
+// U+FFFD, the replacement character, as UTF-8.
+#define REPLACEMENT "\xEF\xBF\xBD"
+// U+1F600 as UTF-8: the character of the pair D83D DE00.
+#define GRINNING_FACE "\xF0\x9F\x98\x80"
+
+struct SurrogateCase {
+    const char* name;
+    const char* text;
+    const char* parsed;  // written back compactly; nullptr: does not parse
+};
+
+void PrintTo(const SurrogateCase& c, std::ostream* os) { *os << c.text; }
+
+class LoneSurrogateTest : public ::testing::TestWithParam<SurrogateCase> {};
+
+TEST_P(LoneSurrogateTest, ReadsAsTheReplacementCharacterAndPairsStayWhole) {
+    const SurrogateCase& c = GetParam();
+    Json::Value value;
+    const bool parses = ParseJson(c.text, value);
+    ASSERT_EQ(parses, c.parsed != nullptr);
+    if (parses) {
+        EXPECT_EQ(WriteCompactJson(value), std::string(c.parsed) + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, LoneSurrogateTest,
+    ::testing::Values(
+        SurrogateCase{"LowAsValue", R"({"a":"x\uDFAAy"})", R"({"a":"x)" REPLACEMENT R"(y"})"},
+        SurrogateCase{"LowAsKey", R"({"\uDFAA":1})", R"({")" REPLACEMENT R"(":1})"},
+        SurrogateCase{"MixedCaseHex", R"({"a":"\uDd1ea"})", R"({"a":")" REPLACEMENT R"(a"})"},
+        SurrogateCase{"HighAtTheEndOfAValue", R"({"a":"x\uD83D"})",
+                      R"({"a":"x)" REPLACEMENT R"("})"},
+        SurrogateCase{"HighAtTheEndOfAKey", R"({"\uDBFF":"v"})", R"({")" REPLACEMENT R"(":"v"})"},
+        SurrogateCase{"HighBeforePlainText", R"(["\uD83Dabcdef"])",
+                      R"([")" REPLACEMENT R"(abcdef"])"},
+        SurrogateCase{"HighBeforeANonSurrogateEscape", R"(["\uD83D\u0041"])",
+                      R"([")" REPLACEMENT R"(A"])"},
+        SurrogateCase{"HighBeforeAnEscapedQuote", R"(["\uD800\""])", R"([")" REPLACEMENT R"(\""])"},
+        SurrogateCase{"TwoHighsThenALow", R"(["\uD83D\uD83D\uDE00"])",
+                      R"([")" REPLACEMENT GRINNING_FACE R"("])"},
+        SurrogateCase{"LowBeforeHigh", R"(["\uDE00\uD83D"])",
+                      R"([")" REPLACEMENT REPLACEMENT R"("])"},
+        SurrogateCase{"ValidPair", R"(["\uD83D\uDE00"])", R"([")" GRINNING_FACE R"("])"},
+        SurrogateCase{"ValidPairInLowerCase", R"(["\ud83d\ude00"])", R"([")" GRINNING_FACE R"("])"},
+        SurrogateCase{"EscapedBackslashBeforeU", R"(["\\uD800"])", R"(["\\uD800"])"},
+        SurrogateCase{"EscapedBackslashThenALoneLow", R"(["\\\uDC00"])",
+                      R"(["\\)" REPLACEMENT R"("])"},
+        SurrogateCase{"OtherEscapesUnchanged", R"(["\u4e2d\t\/\u00e9"])", R"(["中\t/é"])"},
+        SurrogateCase{"AShortEscapeStillDoesNotParse", R"(["\uDC0"])", nullptr},
+        SurrogateCase{"AnEscapeOutsideAStringStillDoesNotParse", R"([\uDC00])", nullptr},
+        SurrogateCase{"ABackslashEndingTheTextStillDoesNotParse", "[\"\\", nullptr}),
+    [](const ::testing::TestParamInfo<SurrogateCase>& info) {
+        return std::string(info.param.name);
+    });
+
+#undef REPLACEMENT
+#undef GRINNING_FACE
 
 }  // namespace
 }  // namespace tolvane::test
