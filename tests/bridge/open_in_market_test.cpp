@@ -154,9 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
               Join({kLookups, BringToFront(4, true), Keys({49}), kEnterAndBack})),
         Typed("OnlyTheFirstSixCharactersAreTyped", u"0000012345", {{3, u"同花顺(v9)"}},
               Join({kLookups, BringToFront(3), Keys({48, 48, 48, 48, 48, 49}), kEnterAndBack})),
-        Typed("EachCharacterIsTypedAsItsLowByte", u"平安银行000001", {{3, u"同花顺(v9)"}},
-              Join({kLookups, BringToFront(3), Keys({0x73, 0x89, 0xF6, 0x4C, 48, 48}),
-                    kEnterAndBack})),
+        // Of the first six characters only digits and letters have keys: a
+        // character's low byte could name Shift, Alt or the Windows key.
+        Typed("OnlyDigitsAndLettersOfTheFirstSixAreTyped", u"平安银行000001", {{3, u"同花顺(v9)"}},
+              Join({kLookups, BringToFront(3), Keys({48, 48}), kEnterAndBack})),
+        Typed("LettersTypeTheirKeyWhateverTheirCase", u"sh6[_\x11", {{3, u"同花顺(v9)"}},
+              Join({kLookups, BringToFront(3), Keys({83, 72, 54}), kEnterAndBack})),
         Typed("NearMissesAboveAMatchAreSkipped", u"1",
               {{1, u"测试同花顺(x"}, {2, u"同花顺"}, {3, u"大智慧 - 行情"}},
               Join({kLookups, BringToFront(3), Keys({49}), kEnterAndBack})),

@@ -1,8 +1,11 @@
 #include "platform/bridge/open_in_market.h"
 
+#include "platform/bridge/typed_key.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace tolvane {
@@ -58,8 +61,8 @@ void PostToTdx(NativeWindow tdx, std::u16string_view code, MarketWindows& window
 }
 
 // Brings the program's window to the front, types the code and Enter as key
-// presses (each character's low byte is its key), and gives the foreground
-// back to the asking window.
+// presses (digits and letters only: any other character has no key of its
+// own), and gives the foreground back to the asking window.
 void TypeInto(NativeWindow target, std::u16string_view code, NativeWindow owner,
               MarketWindows& windows) {
     if (windows.IsMinimised(target)) windows.ShowMaximised(target);
@@ -69,7 +72,9 @@ void TypeInto(NativeWindow target, std::u16string_view code, NativeWindow owner,
     // window it saw become active.
     windows.Activate(target);
     for (char16_t c : code.substr(0, kTypedCharacters)) {
-        windows.TypeKey(static_cast<std::uint8_t>(c & 0xFF));
+        const std::optional<std::uint8_t> key = TypedVirtualKey(c);
+        if (!key) continue;
+        windows.TypeKey(*key);
         windows.Pause(1);
     }
     windows.TypeKey(kEnterKey);
