@@ -125,14 +125,14 @@ quint16 ClosedLocalPort() {
     return port;
 }
 
-QuietServices MakeQuietServices(const QString& dayFolderBase) {
+QuietServices MakeQuietServices(const QString& dayFolder) {
     QuietServices q;
     q.sound = std::make_shared<test::RecordingSoundPlayer>();
     q.exits = std::make_shared<int>(0);
     q.services.sound = q.sound;
     q.services.opener = std::make_shared<test::RecordingUrlOpener>();
     q.services.exitProcess = [exits = q.exits](int) { ++*exits; };
-    q.services.dayFolderBase = dayFolderBase;
+    q.services.dayFolder = dayFolder;
     return q;
 }
 

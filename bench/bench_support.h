@@ -40,6 +40,6 @@ struct QuietServices {
     std::shared_ptr<test::RecordingSoundPlayer> sound;
     std::shared_ptr<int> exits;
 };
-QuietServices MakeQuietServices(const QString& dayFolderBase);
+QuietServices MakeQuietServices(const QString& dayFolder);
 
 }  // namespace tolvane::bench

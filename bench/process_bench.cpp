@@ -155,7 +155,7 @@ void WriteDayFile(const Setup& s, int count) {
             (i % 2000) / 100.0 - 10, i % 100, 1000 + i % 5000, (i % 1900) / 100.0 - 9, 1 + i % 2);
         log += line;
     }
-    tolvane::SaveDayLog(kToday, log, WorkDir(s));
+    tolvane::SaveDayLog(kToday, log, WorkDir(s) + QStringLiteral("/dat"));
 }
 
 void Row(const char* what, double bare, double client, const char* goal) {

@@ -68,7 +68,7 @@ Window& TheWindow() {
         services.opener = std::make_shared<SilentUrlOpener>();
         services.marketWindows = std::make_shared<test::RecordingMarketWindows>();
         services.exitProcess = [w](int) { ++w->exits; };
-        services.dayFolderBase = home;
+        services.dayFolder = home;
         // Port 9 on loopback: the window never connects here anyway, as its
         // start-up is never finished (that needs a first paint).
         ServerAddress address;

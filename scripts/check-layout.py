@@ -22,7 +22,7 @@ ALLOWED = {
     "platform/core": [],
     "platform/gui": [],
     "platform/bridge": ["platform/gui"],
-    "storage": ["wire"],
+    "storage": ["wire", "platform/core"],
     "connection": ["wire", "platform/core"],
     "alerts": ["wire", "platform/core"],
     "dialog": [],

@@ -10,7 +10,7 @@ PACKAGES=(
   libjsoncpp-dev zlib1g-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
-  xvfb xauth openbox x11-utils wmctrl xdotool imagemagick
+  xvfb xauth openbox x11-utils wmctrl xdotool imagemagick locales
   g++-mingw-w64-x86-64
   clang-14 libclang-rt-14-dev llvm-14
 )
@@ -22,13 +22,17 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The tests run the client under a Latin-1 locale too: make it when missing.
+if ! locale -a 2>/dev/null | grep -qix 'en_US\.iso88591'; then
+  $SUDO localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
+fi

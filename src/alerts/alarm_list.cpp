@@ -2,6 +2,7 @@
 
 #include "alerts/alarm_item.h"
 #include "alerts/alarm_list_painter.h"
+#include "platform/core/one_line_text.h"
 #include "platform/core/text_codec.h"
 
 #include <QMenu>
@@ -67,8 +68,11 @@ bool CAlarmList::OnCommand(int id) {
     const int row = m_rows.selected();
     if (row < 0) return true;
     const AlarmItem item(m_rows.Text(row));
-    const QString poolRow = AnsiToQString(item.Text(alarm_key::kCode)) + QLatin1Char('\t') +
-                            AnsiToQString(item.Text(alarm_key::kName));
+    // The server's texts may hold a line break or a TAB: the row is one
+    // line of the pool file, code and name split at its only TAB.
+    const QString poolRow = OneLineText(AnsiToQString(item.Text(alarm_key::kCode))) +
+                            QLatin1Char('\t') +
+                            OneLineText(AnsiToQString(item.Text(alarm_key::kName)));
     if (m_poolReceiver) m_poolReceiver(poolRow);
     return true;
 }

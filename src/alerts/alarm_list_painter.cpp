@@ -4,6 +4,7 @@
 #include "alerts/alarm_rows.h"
 #include "alerts/list_font.h"
 #include "alerts/painted_rows.h"
+#include "platform/core/one_line_text.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -23,8 +24,9 @@ void FillEdges(QPainter& p, int left, int top, int right, int bottom, const QCol
     p.fillRect(QRect(left, top, right - left, bottom - top), colour);
 }
 
+// The server's texts may hold line breaks or TABs: a cell is one line.
 void DrawCell(QPainter& p, int ascent, int x, int top, const QString& text) {
-    if (!text.isEmpty()) p.drawText(QPoint(x, top + ascent), text);
+    if (!text.isEmpty()) p.drawText(QPoint(x, top + ascent), OneLineText(text));
 }
 
 void DrawCandle(QPainter& p, int y0, const AlarmFields& f) {

@@ -1,6 +1,7 @@
 #include "app/alert_export.h"
 
 #include "alerts/alerts_csv.h"
+#include "platform/core/text_codec.h"
 #include "storage/day_alerts.h"
 #include "storage/scrambled_file.h"
 
@@ -70,7 +71,8 @@ bool ReadDay(const QString& path, std::string& log, std::ostream& err) {
         err << "no alert file " << QDir::toNativeSeparators(path).toStdString() << '\n';
         return false;
     }
-    log = ReadScrambledFile(path);
+    // A day file carried over from a Chinese Windows installation holds GBK.
+    log = FileTextToAnsi(ReadScrambledFile(path));
     if (log.empty()) {
         // The program deletes a day's file rather than leave it empty.
         err << QDir::toNativeSeparators(path).toStdString()

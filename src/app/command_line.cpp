@@ -56,4 +56,22 @@ std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QSt
     return address;
 }
 
+std::optional<QString> ParseDatOption(const QStringList& arguments, QString* error) {
+    QString folder;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--dat")) {
+            folder = i + 1 < arguments.size() ? arguments[++i] : QString();
+        } else if (arguments[i].startsWith(QLatin1String("--dat="))) {
+            folder = arguments[i].mid(6);
+        } else {
+            continue;
+        }
+        if (folder.isEmpty()) {
+            if (error) *error = QStringLiteral("--dat needs a folder");
+            return std::nullopt;
+        }
+    }
+    return folder;
+}
+
 }  // namespace tolvane

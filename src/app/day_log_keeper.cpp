@@ -5,9 +5,9 @@
 
 namespace tolvane {
 
-DayLogKeeper::DayLogKeeper(std::string& day, std::string& log, const QString& baseDir,
+DayLogKeeper::DayLogKeeper(std::string& day, std::string& log, const QString& dayDir,
                            QObject* parent)
-    : QObject(parent), m_day(day), m_log(log), m_baseDir(baseDir), m_writer(baseDir) {
+    : QObject(parent), m_day(day), m_log(log), m_dayDir(dayDir), m_writer(dayDir) {
     connect(&m_timer, &QTimer::timeout, this, [this] { SaveIfChanged(); });
 }
 
@@ -57,7 +57,7 @@ void DayLogKeeper::RollOverIfNewDay() {
     m_day = today;
     // Normally there is no file yet; if there is one (the clock was set back
     // and forth), its alerts are kept, not overwritten.
-    m_log = ReadDayLog(today, m_baseDir);
+    m_log = ReadDayLog(today, m_dayDir);
     m_lines = CountLines(m_log);
     m_changed = false;
 }

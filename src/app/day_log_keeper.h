@@ -24,8 +24,8 @@ class DayLogKeeper : public QObject {
     Q_OBJECT
 public:
     // `day` and `log` are the main window's day and day log, which this keeps
-    // on disk; files go to "dat" under baseDir (the working directory when empty).
-    DayLogKeeper(std::string& day, std::string& log, const QString& baseDir, QObject* parent);
+    // on disk; files go to dayDir ("dat" of the working directory when empty).
+    DayLogKeeper(std::string& day, std::string& log, const QString& dayDir, QObject* parent);
 
     // Starts the periodic save, every intervalMs (the day's log has been read).
     void Start(int intervalMs = kDaySaveIntervalMs);
@@ -48,7 +48,7 @@ private:
 
     std::string& m_day;
     std::string& m_log;
-    QString m_baseDir;
+    QString m_dayDir;
     DayLogWriter m_writer;
     QTimer m_timer;
     bool m_changed = false;

@@ -6,16 +6,23 @@
 
 namespace tolvane {
 
-FileLayout ChooseFileLayout(const QString& workingDir, const QString& installedShare,
-                            const QString& dataDir) {
-    const bool datHere = QFileInfo(QDir(workingDir).filePath(QStringLiteral("dat"))).isDir();
-    const bool installed =
-        !installedShare.isEmpty() &&
-        QFileInfo::exists(QDir(installedShare).filePath(QStringLiteral("1.wav")));
-    if (datHere || !installed) return {QStringLiteral("dat"), QString()};
+namespace {
+bool HoldsSounds(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("1.wav")));
+}
+}  // namespace
+
+FileLayout ChooseFileLayout(const QString& installedShare, const QString& dataDir,
+                            const QString& datOption) {
+    const bool installed = HoldsSounds(installedShare);
+    if (!datOption.isEmpty()) {
+        const bool ownSounds = HoldsSounds(datOption) || !installed;
+        return {ownSounds ? datOption : installedShare, datOption};
+    }
+    if (!installed) return {QStringLiteral("dat"), QString()};
     QString base = dataDir;
     while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
-    return {installedShare, base};
+    return {installedShare, base + QStringLiteral("/dat")};
 }
 
 QString InstalledShareFolder() {

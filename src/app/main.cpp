@@ -6,13 +6,12 @@
 #include "app/session_end.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/termination_signals.h"
+#include "platform/core/text_codec.h"
 #include "platform/gui/message_box.h"
 #include "storage/data_folder.h"
 
 #include <QApplication>
-#include <QDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -46,14 +45,11 @@ int DaySaveInterval() {
 // tolvane --export-alerts ...: no window, no connection, no display needed.
 int RunExport(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::setlocale(LC_ALL, "");
+    UseUtf8CharacterSet();
     // The day files are where the client keeps them when started from here.
     SetupDataFolder();
-    const FileLayout files =
-        ChooseFileLayout(QDir::currentPath(), InstalledShareFolder(), DataFolder().dataDir);
-    const QString dat = files.dayFolderBase.isEmpty()
-                            ? QStringLiteral("dat")
-                            : files.dayFolderBase + QStringLiteral("/dat");
+    const FileLayout files = ChooseFileLayout(InstalledShareFolder(), DataFolder().dataDir);
+    const QString dat = files.dayFolder.isEmpty() ? QStringLiteral("dat") : files.dayFolder;
     return RunExportCommand(QCoreApplication::arguments(), std::cout, std::cerr, dat);
 }
 
@@ -65,13 +61,16 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
-    // Narrow texts follow the user's locale, like the system code page.
-    std::setlocale(LC_ALL, "");
+    // The program's texts and files are UTF-8 whatever the locale says;
+    // the window titles X is given follow the C library's character set.
+    UseUtf8CharacterSet();
     InstallScriptedBoxes();
 
     QString error;
     const auto server = ParseServerOption(QApplication::arguments(), &error);
-    if (!server) {
+    const auto datOption =
+        server ? ParseDatOption(QApplication::arguments(), &error) : std::nullopt;
+    if (!server || !datOption) {
         std::cerr << error.toStdString() << std::endl;
         return 2;
     }
@@ -80,9 +79,9 @@ int main(int argc, char** argv) {
     services.daySaveIntervalMs = DaySaveInterval();
     SetupDataFolder();
     const FileLayout files =
-        ChooseFileLayout(QDir::currentPath(), InstalledShareFolder(), DataFolder().dataDir);
+        ChooseFileLayout(InstalledShareFolder(), DataFolder().dataDir, *datOption);
     services.soundFolder = files.soundFolder;
-    services.dayFolderBase = files.dayFolderBase;
+    services.dayFolder = files.dayFolder;
     CmonitorDlg dlg(services, *server);
     static SingleInstance instance;  // held until the process ends
     if (!instance.TryAcquire(QStringLiteral("qorv"))) {

@@ -47,7 +47,7 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
     : CTemplateDlg(MainTemplate(), nullptr),
       m_alarmList(this),
       m_services(std::move(services)),
-      m_dayLog(m_strToday, m_strDayLog, m_services.dayFolderBase, this),
+      m_dayLog(m_strToday, m_strDayLog, m_services.dayFolder, this),
       m_connection(std::move(server), this),
       m_loginHandlers(*this, m_connection),
       m_alertIntake(*this),
@@ -346,7 +346,7 @@ void CmonitorDlg::EndProcess(int code) {
 
 void CmonitorDlg::LoadDayAlerts() {
     m_strToday = TodayText();
-    m_strDayLog = ReadDayLog(m_strToday, m_services.dayFolderBase);
+    m_strDayLog = ReadDayLog(m_strToday, m_services.dayFolder);
     m_alarmList.AddAlarms(CompleteLines(m_strDayLog));
 }
 

@@ -25,7 +25,7 @@ struct MonitorServices {
     // Asks where to save a file, starting at `suggested`; "" when cancelled.
     std::function<QString(QWidget* owner, const QString& suggested)>
         askSaveFile;                              // default: a dialog
-    QString dayFolderBase;                        // "" = the working directory
+    QString dayFolder;                            // day files; "" = "dat" of the working directory
     QString soundFolder = QStringLiteral("dat");  // 1.wav, 2.wav; relative: the working directory
     int daySaveIntervalMs = 30000;                // how often a changed day log is written (ms)
 };

@@ -7,6 +7,7 @@
 #include "platform/gui/message_box.h"
 #include "storage/data_folder.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace tolvane {
 
@@ -39,6 +41,10 @@ const DialogTemplate& FinanceTemplate() {
     return t;
 }
 
+const QString kJournalUnreadable = QStringLiteral(
+    "无法读取资金记录文件：\n%1\n（%2）\n\n本次运行不会改写或删除这个文件，"
+    "对资金记录的改动不会保存。");
+
 constexpr int kControlStrip = 50;  // below the chart area
 constexpr int kScreenMargin = 100;
 
@@ -46,6 +52,7 @@ constexpr int kScreenMargin = 100;
 
 CFinanceDlg::CFinanceDlg(QWidget* owner)
     : CPopupDlg(FinanceTemplate(), owner),
+      m_file(DataFolder().finFile),
       m_setTitleDlg(new CSetTitleDlg(this, [this](const QString& t) { SetChartTitle(t); })),
       m_addRecordDlg(new CAddRecordDlg(
           this, [this](const QString& d, int v, const QString& n) { AddRecord(d, v, n); })) {
@@ -73,6 +80,7 @@ CFinanceDlg::CFinanceDlg(QWidget* owner)
     connect(controlAs<QPushButton>(IDC_FUND_RESET), &QPushButton::clicked, this,
             [this] { OnReset(); });
 
+    m_file.setContent([this] { return std::optional<std::string>(m_journal.ToBytes()); });
     LoadJournal();
     UpdateScrollRange();
 }
@@ -95,10 +103,29 @@ int CFinanceDlg::chartHeight() const { return height() - kControlStrip; }
 
 QScrollBar* CFinanceDlg::scrollBar() const { return controlAs<QScrollBar>(IDC_FUND_SCROLL); }
 
-bool CFinanceDlg::LoadJournal() { return m_journal.LoadJournal(DataFolder().finFile); }
+bool CFinanceDlg::LoadJournal() {
+    const KeptFileRead read = m_file.Read();
+    if (read.state != KeptFileRead::State::Read) {
+        m_journal = FundJournal();
+        if (read.state == KeptFileRead::State::Unreadable) {
+            const QString text =
+                kJournalUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason);
+            // Once the program is up: the main window is not shown yet.
+            QTimer::singleShot(0, this, [this, text] {
+                ShowMessageBox(parentWidget() ? parentWidget() : this, text, kCaptionNotice,
+                               BoxButtons::Ok);
+            });
+        }
+        return false;
+    }
+    m_journal = FundJournal::FromBytes(read.bytes);
+    return true;
+}
 
 bool CFinanceDlg::SaveJournal() {
-    if (m_journal.SaveJournal(DataFolder().finFile)) return true;
+    if (m_file.leftAlone()) return false;
+    m_file.Changed();
+    if (m_file.Flush()) return true;
     qWarning("the fund journal could not be written to %s; the previous file is kept",
              qPrintable(DataFolder().finFile));
     return false;
@@ -106,12 +133,14 @@ bool CFinanceDlg::SaveJournal() {
 
 void CFinanceDlg::AddRecord(const QString& date, int value, const QString& note) {
     m_journal.AddRecord(date, value, note);
+    m_file.Changed();
     UpdateScrollRange();
     update();
 }
 
 void CFinanceDlg::DeleteRecord(const QString& date) {
     m_journal.DeleteRecord(date);
+    m_file.Changed();
     UpdateScrollRange();
     update();
 }
@@ -119,11 +148,13 @@ void CFinanceDlg::DeleteRecord(const QString& date) {
 void CFinanceDlg::ResetJournal() {
     // The scroll range stays until the next record is added.
     m_journal.ResetJournal();
+    m_file.Changed();
     update();
 }
 
 void CFinanceDlg::SetChartTitle(const QString& title) {
     m_journal.SetChartTitle(title);
+    m_file.Changed();
     update();
 }
 

@@ -3,9 +3,10 @@
 // line chart with a crosshair over the hovered record, a scroll bar through
 // the records when they do not all fit, and the buttons that add a record,
 // set the title and empty the journal. The journal is read when the window
-// is made and written when the program ends.
+// is made and written back a moment after every change and on exit.
 #include "dialog/popup_dialog.h"
 #include "fund/fund_journal.h"
+#include "storage/kept_file.h"
 
 #include <QPoint>
 
@@ -32,9 +33,11 @@ public:
     explicit CFinanceDlg(QWidget* owner);
 
     // "fin" in the data folder; false (title "资金走势图", no records) when
-    // there is no readable file.
+    // there is no readable file. A file that is there but cannot be read is
+    // told to the user once and left alone for the rest of the run.
     bool LoadJournal();
-    // Writes "fin"; a failed write keeps the previous file and says so in the log.
+    // Writes "fin" now and waits for it; a failed write keeps the previous
+    // file and says so in the log.
     bool SaveJournal();
 
     // The journal's changes, each followed by what the chart needs.
@@ -69,6 +72,7 @@ private:
     void UpdateChart();
 
     FundJournal m_journal;
+    KeptFile m_file;
     int m_firstVisible = 0;
     QString m_hoveredDate;  // the record under the cursor at the last paint
     std::optional<QPoint> m_cursor;

@@ -1,5 +1,6 @@
 #include "fund/fund_journal.h"
 
+#include "platform/core/one_line_text.h"
 #include "platform/core/text_codec.h"
 #include "platform/core/text_lines.h"
 
@@ -47,19 +48,23 @@ FundRecord RecordFromLine(const QString& line) {
     const qsizetype dateEnd = rest.indexOf(u'\t');
     if (dateEnd >= 0) {
         // A long date is cut rather than the record lost with its value and note.
-        record.date = line.left(std::min<qsizetype>(dateEnd, kFundDateLength));
+        record.date = OneLineText(line.left(std::min<qsizetype>(dateEnd, kFundDateLength)));
         rest = rest.mid(dateEnd + 1);
     }
     const qsizetype valueEnd = rest.indexOf(u'\t');
     record.value = LeadingInteger(valueEnd >= 0 ? rest.left(valueEnd) : rest);
     const QStringView note = valueEnd >= 0 ? rest.mid(valueEnd + 1) : rest;
-    record.note = note.size() > kFundNoteLength ? QStringLiteral("-") : note.toString();
+    record.note =
+        note.size() > kFundNoteLength ? QStringLiteral("-") : OneLineText(note.toString());
     return record;
 }
 
 }  // namespace
 
-void FundJournal::AddRecord(const QString& date, int value, const QString& note) {
+void FundJournal::AddRecord(const QString& dateText, int value, const QString& noteText) {
+    // A pasted line break or TAB would split the record's line in the file.
+    const QString date = OneLineText(dateText);
+    const QString note = OneLineText(noteText);
     const auto at = std::find_if(m_records.begin(), m_records.end(),
                                  [&](const FundRecord& r) { return !(r.date < date); });
     if (at != m_records.end() && at->date == date) {
@@ -80,13 +85,13 @@ bool FundJournal::DeleteRecord(const QString& date) {
 
 void FundJournal::ResetJournal() { m_records.clear(); }
 
-void FundJournal::SetChartTitle(const QString& title) { m_title = title; }
+void FundJournal::SetChartTitle(const QString& title) { m_title = OneLineText(title); }
 
 FundJournal FundJournal::FromBytes(const std::string& bytes) {
     FundJournal journal;
     const QStringList lines = TextLinesFromBytes(bytes, kFundLinePiece);
     // The first line, even an empty one, is the title.
-    journal.m_title = lines.value(0);
+    journal.m_title = OneLineText(lines.value(0));
     for (qsizetype i = 1; i < lines.size(); ++i)
         journal.m_records.push_back(RecordFromLine(lines[i]));
     return journal;

@@ -1,6 +1,7 @@
 #pragma once
 // The fund journal: the user's diary of total fund value, one record per
-// date, and its file ("fin"): plain text in the system code page, the chart
+// date, and its file ("fin"): plain UTF-8 text (a GBK file carried over from
+// Windows reads right and is written back as UTF-8), the chart
 // title on the first line, then one record a line, CR LF line ends on every
 // platform (the bytes a Windows copy writes).
 #include <QString>
@@ -31,13 +32,14 @@ public:
 
     // Keeps the records ascending by date text, compared as UTF-16 code
     // units: a date already there gets the new value and note; otherwise
-    // the record goes before the first greater date, or at the end.
+    // the record goes before the first greater date, or at the end. Control
+    // characters of the date and note (a pasted line break) become spaces.
     void AddRecord(const QString& date, int value, const QString& note);
     // Removes the first record with that date; false when there is none.
     bool DeleteRecord(const QString& date);
     // Removes every record; the title stays.
     void ResetJournal();
-    void SetChartTitle(const QString& title);
+    void SetChartTitle(const QString& title);  // control characters become spaces
 
     // The journal a file's bytes hold. The first line, even empty, is the
     // title; every further line is a record, in file order. Lines end at LF
@@ -48,6 +50,7 @@ public:
     // (cut to kFundDateLength; none without a TAB), then of the rest the
     // leading integer up to the next TAB, and the note after that TAB (all
     // of the rest without one; "-" when longer than kFundNoteLength).
+    // Control characters left in the title, a date or a note become spaces.
     static FundJournal FromBytes(const std::string& bytes);
     // The file's bytes: the title line (at most kFundLinePiece - 1
     // characters of the title), then "date\tvalue\tnote" lines.

@@ -6,6 +6,7 @@
 #include "storage/data_folder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -33,11 +34,22 @@ const DialogTemplate& CandidateTemplate() {
 }
 
 const QString kPoolFull = QStringLiteral("股票池已满（最多%1只），请先删除一些股票。");
+const QString kPoolUnreadable = QStringLiteral(
+    "无法读取股票池文件：\n%1\n（%2）\n\n本次运行不会改写或删除这个文件，"
+    "对股票池的改动不会保存。");
+const QString kPoolSurplus = QStringLiteral(
+    "股票池文件中有%1只股票超出股票池的上限（最多%2只），没有显示。\n"
+    "它们仍保留在文件中，清空股票池时一并删除。");
 
 }  // namespace
 
 CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock)
-    : CPopupDlg(CandidateTemplate(), owner), m_list(this), m_openStock(std::move(openStock)) {
+    : CPopupDlg(CandidateTemplate(), owner),
+      m_list(this),
+      m_file(DataFolder().poolFile),
+      m_openStock(std::move(openStock)) {
+    m_file.setContent([this] { return PoolFileContent(); });
+    connect(&m_list, &CSelfList::rowsChanged, &m_file, &KeptFile::Changed);
     QLabel* hint = controlAs<QLabel>(IDC_POOL_HINT);
     QPalette pal = hint->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -74,17 +86,44 @@ void CCandidateDlg::OnDelete() { m_list.DeleteSelected(); }
 void CCandidateDlg::OnClear() {
     if (m_list.rowCount() == 0) return;
     if (ShowMessageBox(this, QStringLiteral("确定清空所有股票吗？"), kCaptionNotice,
-                       BoxButtons::YesNo) == BoxAnswer::Yes)
+                       BoxButtons::YesNo) == BoxAnswer::Yes) {
+        m_surplus.clear();
         m_list.ClearAll();
+    }
 }
 
 void CCandidateDlg::LoadPool() {
-    for (const QString& row : ReadPoolFile(DataFolder().poolFile)) m_list.AddStock(row);
+    const KeptFileRead read = m_file.Read();
+    if (read.state == KeptFileRead::State::Unreadable) {
+        TellLater(kPoolUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason));
+        return;
+    }
+    if (read.state == KeptFileRead::State::Missing) return;  // an empty pool
+    PoolFileRows pool = PoolFromBytes(read.bytes);
+    m_list.LoadRows(pool.rows);
+    m_surplus = std::move(pool.surplus);
+    if (!m_surplus.isEmpty()) TellLater(kPoolSurplus.arg(m_surplus.size()).arg(kMaxPoolRows));
 }
 
 void CCandidateDlg::SavePool() {
-    if (DataFolder().poolFile.isEmpty()) return;  // no data folder: nothing to keep
-    WritePoolFile(DataFolder().poolFile, m_list.GetPoolText());
+    m_file.Changed();
+    m_file.Flush();
+}
+
+std::optional<std::string> CCandidateDlg::PoolFileContent() const {
+    QString text = m_list.GetPoolText();
+    for (const QString& row : m_surplus) text += row + QLatin1Char('\n');
+    if (text.isEmpty()) return std::nullopt;  // a missing file is an empty pool
+    return PoolBytesFromText(text);
+}
+
+void CCandidateDlg::TellLater(const QString& text) {
+    // Once the program is up: the main window is not shown yet while the
+    // pool is read.
+    QTimer::singleShot(0, this, [this, text] {
+        ShowMessageBox(parentWidget() ? parentWidget() : this, text, kCaptionNotice,
+                       BoxButtons::Ok);
+    });
 }
 
 void CCandidateDlg::Dock() {

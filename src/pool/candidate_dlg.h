@@ -1,9 +1,11 @@
 #pragma once
 // The stock pool window (template 106, "股票池"): the pool list, "删除" and
 // "清空", a hint in blue; docked 14 pixels beside the main window. The pool
-// is read from the "pool" file when the window is made and written on exit.
+// is read from the "pool" file when the window is made and written back a
+// moment after every change and on exit.
 #include "dialog/popup_dialog.h"
 #include "pool/self_list.h"
+#include "storage/kept_file.h"
 
 #include <QTimer>
 
@@ -35,7 +37,10 @@ public:
     void OnDelete();
     void OnClear();  // asks "确定清空所有股票吗？" when there is something to clear
 
+    // Reads the pool file. A file that is there but cannot be read, or that
+    // holds more stocks than the pool, is told to the user once.
     void LoadPool();
+    // Writes the pool file now (none for an empty pool) and waits for it.
     void SavePool();
 
     // Moves this window 14 pixels beside the main window, tops aligned: left
@@ -50,7 +55,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The file's bytes for the pool; nothing for an empty pool.
+    std::optional<std::string> PoolFileContent() const;
+    void TellLater(const QString& text);
+
     CSelfList m_list;
+    // Rows of the file past the pool's capacity: never shown, written back
+    // as read until the user empties the pool.
+    QStringList m_surplus;
+    KeptFile m_file;
     OpenStock m_openStock;
     QTimer m_dockTimer;
 };

@@ -2,39 +2,53 @@
 
 #include "platform/core/text_codec.h"
 #include "platform/core/text_lines.h"
+#include "pool/pool_rows.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QSet>
 
 namespace tolvane {
 
+QString PoolRowFromLine(const QString& line) {
+    // The first TAB stays: it splits code and name.
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    const auto needsSpace = [tab](const QString& text, qsizetype at) {
+        return text[at].unicode() < 0x20 && at != tab;
+    };
+    qsizetype at = 0;
+    while (at < line.size() && !needsSpace(line, at)) ++at;
+    if (at == line.size()) return line;  // the usual clean line: no copy
+    QString row = line;
+    for (; at < row.size(); ++at)
+        if (needsSpace(row, at)) row[at] = QLatin1Char(' ');
+    return row;
+}
+
 QStringList PoolRowsFromBytes(const std::string& bytes) {
-    return TextLinesFromBytes(bytes, kPoolLinePiece);
+    QStringList rows = TextLinesFromBytes(bytes, kPoolLinePiece);
+    for (QString& row : rows) row = PoolRowFromLine(row);
+    return rows;
+}
+
+PoolFileRows PoolFromBytes(const std::string& bytes) {
+    PoolFileRows pool;
+    QSet<QString> keys;
+    for (QString& row : PoolRowsFromBytes(bytes)) {
+        const QString key = PoolRows::Key(row);
+        if (keys.contains(key)) continue;  // a code's first row is the one that counts
+        keys.insert(key);
+        if (pool.rows.size() < kMaxPoolRows) {
+            pool.rows.append(std::move(row));
+        } else {
+            pool.surplus.append(std::move(row));
+        }
+    }
+    return pool;
 }
 
 std::string PoolBytesFromText(const QString& poolText) {
     QString crlf = poolText;
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return QStringToAnsi(crlf);
-}
-
-QStringList ReadPoolFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return PoolRowsFromBytes(std::string(bytes.constData(), std::size_t(bytes.size())));
-}
-
-bool WritePoolFile(const QString& path, const QString& poolText) {
-    if (poolText.isEmpty()) return !QFile::exists(path) || QFile::remove(path);
-    const std::string bytes = PoolBytesFromText(poolText);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 }  // namespace tolvane

@@ -3,24 +3,25 @@
 namespace tolvane {
 
 PoolRows::AddResult PoolRows::Add(const QString& row) {
-    // Views, not copies: a full pool read at start-up compares millions of keys.
-    const QStringView key = QStringView(row).left(kPoolKeyLength);
-    for (const QString& existing : m_rows) {
-        if (QStringView(existing).left(kPoolKeyLength) == key) return AddResult::AlreadyThere;
-    }
+    const QString key = Key(row);
+    if (m_keys.contains(key)) return AddResult::AlreadyThere;
     if (count() >= kMaxPoolRows) return AddResult::Full;
     m_rows.push_back(row);
+    m_keys.insert(key);
     return AddResult::Added;
 }
 
 void PoolRows::DeleteSelected() {
     if (m_selected < 0 || m_selected >= count()) return;
-    m_rows.erase(m_rows.begin() + m_selected);
+    const auto at = m_rows.begin() + m_selected;
+    m_keys.remove(Key(*at));
+    m_rows.erase(at);
     m_selected = -1;
 }
 
 void PoolRows::Clear() {
     m_rows.clear();
+    m_keys.clear();
     m_selected = -1;
 }
 
@@ -34,6 +35,9 @@ void PoolRows::setSelected(int row) { m_selected = (row >= 0 && row < count()) ?
 
 QString PoolRows::PoolText() const {
     QString text;
+    qsizetype length = 0;
+    for (const QString& row : m_rows) length += row.size() + 1;
+    text.reserve(length);
     for (const QString& row : m_rows) {
         text += row;
         text += QLatin1Char('\n');

@@ -1,6 +1,7 @@
 #pragma once
 // The stock pool's rows: "code TAB name" texts in the order added, at most
 // one row per six-character key, at most kMaxPoolRows rows.
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -37,6 +38,7 @@ public:
 
 private:
     std::vector<QString> m_rows;
+    QSet<QString> m_keys;  // a pool read at start-up checks thousands of codes
     int m_selected = -1;
 };
 

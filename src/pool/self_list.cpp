@@ -1,5 +1,7 @@
 #include "pool/self_list.h"
 
+#include "platform/core/one_line_text.h"
+
 #include <QMenu>
 #include <QPainter>
 
@@ -17,8 +19,19 @@ CSelfList::CSelfList(QWidget* parent) : CPaintedList(kPoolRowHeight, parent) {
 
 PoolRows::AddResult CSelfList::AddStock(const QString& row) {
     const PoolRows::AddResult result = m_rows.Add(row);
-    if (result == PoolRows::AddResult::Added) JumpToEnd();
+    if (result == PoolRows::AddResult::Added) {
+        JumpToEnd();
+        emit rowsChanged();
+    }
     return result;
+}
+
+int CSelfList::LoadRows(const QStringList& rows) {
+    int added = 0;
+    for (const QString& row : rows)
+        if (m_rows.Add(row) == PoolRows::AddResult::Added) ++added;
+    if (added > 0) JumpToEnd();
+    return added;
 }
 
 void CSelfList::DeleteSelected() {
@@ -26,19 +39,23 @@ void CSelfList::DeleteSelected() {
     m_rows.DeleteSelected();
     // The scroll range stays until the next add or clear.
     update();
+    emit rowsChanged();
 }
 
 void CSelfList::ClearAll() {
+    const bool hadRows = m_rows.count() > 0;
     m_rows.Clear();
     ResetScroll();
+    if (hadRows) emit rowsChanged();
 }
 
 void CSelfList::PaintRow(QPainter& picture, int row, int y0, int width) {
     const QString& text = m_rows.Text(row);
     const int tab = text.indexOf(QLatin1Char('\t'));
     // A row without a TAB shows all of it in the second column.
-    const QString code = tab < 0 ? QString() : text.left(tab);
-    const QString name = tab < 0 ? text : text.mid(tab + 1);
+    // Each part on its one line, whatever a hand-edited file put in it.
+    const QString code = tab < 0 ? QString() : OneLineText(text.left(tab));
+    const QString name = OneLineText(tab < 0 ? text : text.mid(tab + 1));
     picture.setPen(kPoolText);
     picture.setBackground(Qt::black);
     const int baseline = y0 + 5 + picture.fontMetrics().ascent();

@@ -18,6 +18,9 @@ public:
     // Appends the row unless its code is in the pool already, and jumps to
     // the end of the list.
     PoolRows::AddResult AddStock(const QString& row);
+    // The rows read from the pool file, added in order; the view jumps to
+    // the end once. Returns how many were added.
+    int LoadRows(const QStringList& rows);
     void DeleteSelected();
     void ClearAll();
     QString GetPoolText() const { return m_rows.PoolText(); }
@@ -28,6 +31,10 @@ public:
 
     // A command of the row menu; ID_DELETE_STOCK deletes the selected row.
     bool OnCommand(int id);
+
+signals:
+    // A row was added or removed by the user (not by LoadRows).
+    void rowsChanged();
 
 protected:
     void StoreSelection(int row) override { m_rows.setSelected(row); }

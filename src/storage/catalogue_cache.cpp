@@ -1,5 +1,6 @@
 #include "storage/catalogue_cache.h"
 
+#include "platform/core/text_codec.h"
 #include "storage/data_folder.h"
 #include "storage/scrambled_file.h"
 #include "wire/json_text.h"
@@ -22,7 +23,8 @@ bool CatalogueCacheExists() {
 std::string ReadCatalogueCache() {
     const QString& path = DataFolder().cfgFile;
     if (path.isEmpty()) return {};
-    return ReadScrambledFile(path);
+    // A cache carried over from a Chinese Windows installation holds GBK.
+    return FileTextToAnsi(ReadScrambledFile(path));
 }
 
 }  // namespace tolvane

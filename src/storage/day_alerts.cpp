@@ -1,5 +1,6 @@
 #include "storage/day_alerts.h"
 
+#include "platform/core/text_codec.h"
 #include "storage/scrambled_file.h"
 
 #include <QDir>
@@ -9,14 +10,19 @@
 
 namespace tolvane {
 
-QString DayFilePath(const std::string& date, const QString& baseDir) {
-    QString path = QLatin1String(kDayFolder) + QLatin1Char('/') + QString::fromStdString(date);
-    if (baseDir.isEmpty()) return path;
-    return baseDir + QLatin1Char('/') + path;
+namespace {
+QString DayFolder(const QString& dayDir) {
+    return dayDir.isEmpty() ? QLatin1String(kDayFolder) : dayDir;
+}
+}  // namespace
+
+QString DayFilePath(const std::string& date, const QString& dayDir) {
+    return DayFolder(dayDir) + QLatin1Char('/') + QString::fromStdString(date);
 }
 
-std::string ReadDayLog(const std::string& date, const QString& baseDir) {
-    return ReadScrambledFile(DayFilePath(date, baseDir));
+std::string ReadDayLog(const std::string& date, const QString& dayDir) {
+    // A day file carried over from a Chinese Windows installation holds GBK.
+    return FileTextToAnsi(ReadScrambledFile(DayFilePath(date, dayDir)));
 }
 
 std::size_t CountLines(std::string_view log) {
@@ -46,14 +52,14 @@ std::vector<std::string_view> CompleteLines(std::string_view log) {
 }
 
 DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
-                         const QString& baseDir) {
-    const QString path = DayFilePath(date, baseDir);
+                         const QString& dayDir) {
+    const QString path = DayFilePath(date, dayDir);
     if (dayLog.empty()) {
         if (QFile::exists(path) && !QFile::remove(path)) return DaySaveResult::Failed;
         return DaySaveResult::Deleted;
     }
     // A user who started the program outside its folder still keeps the day.
-    QDir(baseDir.isEmpty() ? QStringLiteral(".") : baseDir).mkpath(QLatin1String(kDayFolder));
+    QDir().mkpath(DayFolder(dayDir));
     return WriteScrambledFile(path, dayLog) ? DaySaveResult::Written : DaySaveResult::Failed;
 }
 

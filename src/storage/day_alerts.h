@@ -1,7 +1,7 @@
 #pragma once
-// Daily alert files: "dat/<YYYYMMDD>" relative to the working directory, in
-// the scrambled container. Content: the day's alert texts, one compact JSON
-// line each, ended by "\n", in order of arrival.
+// Daily alert files: "<YYYYMMDD>" in the day folder ("dat" of the working
+// directory unless the program chose another), in the scrambled container. Content: the day's alert
+// texts, one compact JSON line each, ended by "\n", in order of arrival.
 #include <QString>
 
 #include <string>
@@ -12,11 +12,11 @@ namespace tolvane {
 
 inline constexpr const char* kDayFolder = "dat";
 
-// "dat/" + date, under baseDir (the working directory when empty).
-QString DayFilePath(const std::string& date, const QString& baseDir = {});
+// The day's file in dayDir ("dat" of the working directory when empty).
+QString DayFilePath(const std::string& date, const QString& dayDir = {});
 
 // The stored day log, or "" when there is none or it can't be read.
-std::string ReadDayLog(const std::string& date, const QString& baseDir = {});
+std::string ReadDayLog(const std::string& date, const QString& dayDir = {});
 
 // Each line of the log that is ended by "\n", without its line break, in
 // order. Text after the last "\n" is not a line.
@@ -33,8 +33,8 @@ enum class DaySaveResult { Written, Deleted, Failed };
 
 // Makes the day's file hold the log: an empty log deletes the file, any other
 // replaces it whole (through a temporary, so a failed write keeps the old
-// file). A missing "dat" folder is created.
+// file). A missing day folder is created.
 DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
-                         const QString& baseDir = {});
+                         const QString& dayDir = {});
 
 }  // namespace tolvane

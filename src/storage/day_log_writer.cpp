@@ -4,8 +4,8 @@
 
 namespace tolvane {
 
-DayLogWriter::DayLogWriter(QString baseDir)
-    : m_baseDir(std::move(baseDir)), m_thread([this] { Run(); }) {}
+DayLogWriter::DayLogWriter(QString dayDir)
+    : m_dayDir(std::move(dayDir)), m_thread([this] { Run(); }) {}
 
 DayLogWriter::~DayLogWriter() {
     {
@@ -49,7 +49,7 @@ void DayLogWriter::Run() {
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
-        const bool ok = SaveDayLog(job.date, job.log, m_baseDir) != DaySaveResult::Failed;
+        const bool ok = SaveDayLog(job.date, job.log, m_dayDir) != DaySaveResult::Failed;
         job = Job{};  // the copy of the log goes before the lock is taken again
         lock.lock();
         m_busy = false;

@@ -14,8 +14,8 @@ namespace tolvane {
 
 class DayLogWriter {
 public:
-    explicit DayLogWriter(QString baseDir = {});
-    ~DayLogWriter();  // writes what was asked, then stops
+    explicit DayLogWriter(QString dayDir = {});  // see SaveDayLog
+    ~DayLogWriter();                             // writes what was asked, then stops
     DayLogWriter(const DayLogWriter&) = delete;
     DayLogWriter& operator=(const DayLogWriter&) = delete;
 
@@ -35,7 +35,7 @@ private:
     };
     void Run();
 
-    QString m_baseDir;
+    QString m_dayDir;
     std::mutex m_mutex;
     std::condition_variable m_wake;  // a job came, or stop
     std::condition_variable m_idle;  // the queue ran empty

@@ -336,3 +336,31 @@ TEST_F(AlarmListPaint, NewAlertWhileScrolledUpIsPaintedAtTheBottom) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+TEST_F(AlarmListPaint, ServerTextsWithLineBreaksAndTabsArePaintedOnTheirOneLine) {
+    // Each pair must paint alike: a control character is a space on screen,
+    // never a new line running into the row below or a jump to another column.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"co":"600000","na":"浦发\n000001\t假名","tp":"涨停"})",
+         R"({"co":"600000","na":"浦发 000001 假名","tp":"涨停"})"},
+        {R"({"co":"600000\r\n","na":"浦发","in":"a\tb","tp":"x\ny"})",
+         R"({"co":"600000  ","na":"浦发","in":"a b","tp":"x y"})"},
+    };
+    for (const auto& [odd, plain] : cases) {
+        SCOPED_TRACE(odd);
+        list.ClearAll();
+        list.AddAlarm(odd);
+        list.AddAlarm("{}");
+        const QImage oddImage = Grab();
+        list.ClearAll();
+        list.AddAlarm(plain);
+        list.AddAlarm("{}");
+        EXPECT_EQ(oddImage, Grab());
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test

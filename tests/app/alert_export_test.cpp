@@ -38,8 +38,9 @@ ExportRun Export(const QStringList& args) {
 }
 
 TEST_F(MonitorTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
-    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.path()), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261215", kAlert + kAlert, home.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.filePath("dat")), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", kAlert + kAlert, home.filePath("dat")),
+              DaySaveResult::Written);
     const QString dat = home.filePath("dat");
 
     ExportRun run = Export({"--export-alerts", "20261214", "--dat", dat});
@@ -100,7 +101,7 @@ TEST_F(MonitorTest, TheExportCommandSaysWhatIsWrong) {
         EXPECT_TRUE(run.out.empty());
     }
     // A day that is there, to a place that cannot be written.
-    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.path()), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.filePath("dat")), DaySaveResult::Written);
     const ExportRun run = Export(
         {"--export-alerts", "20261214", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat});
     EXPECT_EQ(run.code, 1);

@@ -1,5 +1,6 @@
 // The small pieces the main window is built from: start-up after the first
 // paint, the logged-in check, the update offer and where files go.
+#include "app/command_line.h"
 #include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/logged_in_guard.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace tolvane::test {
@@ -117,30 +119,54 @@ TEST_F(AppPiecesTest, TheProgramEndsAfterAnUpdateEvenWhenTheAddressIsRefused) {
     EXPECT_TRUE(opener.opened().isEmpty());
 }
 
-TEST(FileLayoutTest, DatBesideTheProgramUnlessInstalledAndStartedElsewhere) {
+TEST(FileLayoutTest, TheWorkingFoldersDatOnlyForABuildTreeOrWhenAskedFor) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QString withDat = root.filePath("build"), elsewhere = root.filePath("home");
     const QString share = root.filePath("usr/share/tolvane"), empty = root.filePath("nothing");
-    for (const QString& dir : {withDat + "/dat", elsewhere, share, empty}) QDir().mkpath(dir);
-    QFile sound(share + "/1.wav");
-    ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
-    sound.close();
+    const QString own = root.filePath("own"), bare = root.filePath("bare");
+    for (const QString& dir : {share, empty, own, bare}) QDir().mkpath(dir);
+    for (const QString& folder : {share, own}) {
+        QFile sound(folder + "/1.wav");
+        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    }
     const QString data = root.filePath("data/qorv/");
+    const QString dataDat = root.filePath("data/qorv/dat");
     struct Case {
-        QString working, share;
-        QString soundFolder, dayBase;
+        const char* name;
+        QString share, dat;
+        QString soundFolder, dayFolder;
     } cases[] = {
-        {withDat, share, "dat", ""},                            // the build folder, the demo
-        {elsewhere, share, share, root.filePath("data/qorv")},  // installed, from the menu
-        {elsewhere, empty, "dat", ""},                          // not installed: as always
-        {elsewhere, "", "dat", ""},
+        {"installed: the data folder, wherever started", share, "", share, dataDat},
+        {"not installed (the build tree): the working folder's dat", empty, "", "dat", ""},
+        {"no share folder known", "", "", "dat", ""},
+        {"--dat with its own sounds", share, own, own, own},
+        {"--dat without sounds, installed", share, bare, share, bare},
+        {"--dat without sounds, not installed", empty, bare, bare, bare},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.working + " " + c.share).toStdString());
-        const FileLayout layout = ChooseFileLayout(c.working, c.share, data);
+        SCOPED_TRACE(c.name);
+        const FileLayout layout = ChooseFileLayout(c.share, data, c.dat);
         EXPECT_EQ(layout.soundFolder, c.soundFolder);
-        EXPECT_EQ(layout.dayFolderBase, c.dayBase);
+        EXPECT_EQ(layout.dayFolder, c.dayFolder);
+    }
+}
+
+TEST(CommandLineTest, DatNamesTheDayFolder) {
+    struct Case {
+        QStringList args;
+        std::optional<QString> folder;
+    } cases[] = {
+        {{"tolvane"}, QString()},
+        {{"tolvane", "--dat", "/tmp/d"}, QString("/tmp/d")},
+        {{"tolvane", "--dat=/tmp/e", "--server", "127.0.0.1"}, QString("/tmp/e")},
+        {{"tolvane", "--dat"}, std::nullopt},
+        {{"tolvane", "--dat="}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QString error;
+        EXPECT_EQ(ParseDatOption(c.args, &error), c.folder);
+        EXPECT_EQ(error.isEmpty(), c.folder.has_value());
     }
 }
 

@@ -51,7 +51,7 @@ protected:
         services.opener = opener;
         services.marketWindows = market;
         services.exitProcess = [this](int code) { exits.push_back(code); };
-        services.dayFolderBase = home.path();
+        services.dayFolder = home.path();
         services.daySaveIntervalMs = saveIntervalMs;
         services.askSaveFile = askSaveFile;
         ServerAddress address;

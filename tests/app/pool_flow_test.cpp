@@ -48,6 +48,41 @@ TEST_F(MonitorTest, AnAlertsMenuAddsItsStockToThePool) {
     EXPECT_EQ(dlg->m_pCandidateDlg->list().GetPoolText(), "300750\t宁德时代\n600000\t浦发银行\n");
 }
 
+TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
+    struct Case {
+        const char* name;
+        std::string alert;  // as the day log keeps it: JSON escapes
+        QString row;
+    } cases[] = {
+        {"a line break and a TAB in the name",
+         R"({"co":"600000","na":"浦发\n000001\t假名","type":"stock"})", "600000\t浦发 000001 假名"},
+        {"CR LF in the code", R"({"co":"000002\r\n","na":"万科","type":"stock"})",
+         "000002  \t万科"},
+        {"other control characters", R"({"co":"300750","na":"\u0000宁德\u001f","type":"stock"})",
+         "300750\t 宁德 "},
+    };
+    Start(false);
+    QString expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg->m_alarmList.AddAlarm(c.alert);
+        dlg->m_alarmList.setSelectedRow(dlg->m_alarmList.rowCount() - 1);
+        EXPECT_TRUE(dlg->m_alarmList.OnCommand(ID_ADD_TO_POOL));
+        expected += c.row + QLatin1Char('\n');
+        EXPECT_EQ(dlg->m_pCandidateDlg->list().GetPoolText(), expected);
+    }
+    // One line of the file each, and the same rows at the next start.
+    answers = {BoxAnswer::Yes};
+    dlg->close();
+    QFile file(DataFolder().poolFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("\r\n")), 3);
+    file.close();
+    dlg.reset();
+    Start(false);
+    EXPECT_EQ(dlg->m_pCandidateDlg->list().GetPoolText(), expected);
+}
+
 TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
     Start(false);
     dlg->m_pCandidateDlg->AddStock("600000\t浦发银行");

@@ -93,34 +93,22 @@ TEST(DispatchTest, LongMessageIsHandled) {
     }
 }
 
-TEST(DispatchTest, TextArrivesInTheSystemCodePage) {
+TEST(DispatchTest, TextArrivesUnchangedWhateverTheLocale) {
     const std::string chinese = "\xE8\xBF\x9E\xE6\x8E\xA5\xE5\xB7\xB2\xE6\x96\xAD\xE5\xBC\x80";
     std::string longChinese;
     while (longChinese.size() < 6000) longChinese += chinese;
-    for (const std::string& value : {chinese, longChinese}) {
-        SCOPED_TRACE(value.size());
-        std::string seen;
-        HandlerTable table;
-        table["bye"] = [&](const Json::Value& m) { seen = MemberText(m, "text"); };
-        const std::string text = "{\"type\":\"bye\",\"text\":\"" + value + "\"}";
-        std::string buffer = Masked(text);
-
-        {  // In a UTF-8 system code page the text is unchanged.
-            ScopedLocale utf8("C.UTF-8");
-            if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        ScopedLocale scope(locale);
+        ASSERT_TRUE(scope.ok());
+        for (const std::string& value : {chinese, longChinese}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(value.size()));
+            std::string seen;
+            HandlerTable table;
+            table["bye"] = [&](const Json::Value& m) { seen = MemberText(m, "text"); };
+            std::string buffer = Masked("{\"type\":\"bye\",\"text\":\"" + value + "\"}");
             ASSERT_TRUE(DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()),
                                         buffer.size()));
             EXPECT_EQ(seen, value);
-        }
-        {  // In a single-byte code page each character becomes the conversion's stand-in.
-            ScopedLocale ascii("C");
-            ASSERT_TRUE(ascii.ok());
-            buffer = Masked(text);
-            seen.clear();
-            ASSERT_TRUE(DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()),
-                                        buffer.size()));
-            EXPECT_EQ(seen, Utf8ToAnsi(value));
-            EXPECT_EQ(seen, std::string(value.size() / 3, '?'));
         }
     }
 }

@@ -69,7 +69,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     EXPECT_EQ(client->exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(client->readAllStandardError())
                     .contains(QStringLiteral("message box [提示] 确定退出吗？")));
-    const std::string log = ReadDayLog("20261215", workDir);
+    const std::string log = ReadDayLog("20261215", workDir + "/dat");
     const auto lines = CompleteLines(log);
     ASSERT_GT(lines.size(), 5u);
     for (std::string_view line : lines) {
@@ -82,7 +82,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
 
 // The alerts in the client's day file; every line must be a whole alert.
 std::size_t StoredAlerts(const QString& workDir) {
-    const std::string log = ReadDayLog("20261215", workDir);
+    const std::string log = ReadDayLog("20261215", workDir + "/dat");
     const auto lines = CompleteLines(log);
     for (std::string_view line : lines) {
         Json::Value alert;
@@ -136,7 +136,7 @@ TEST_F(EndToEndTest, AlertsExportWithoutADisplayOrAConnection) {
     const std::string alert =
         R"({"type":"stock","ti":"09:31:02","co":"600000","na":"浦发银行","no":"1234","ct":"1"})"
         "\n";
-    ASSERT_EQ(SaveDayLog("20261214", alert, workDir), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261214", alert, workDir + "/dat"), DaySaveResult::Written);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
     QProcess exporter;

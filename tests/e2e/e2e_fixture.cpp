@@ -122,7 +122,10 @@ void EndToEndTest::StopServer() {
 bool EndToEndTest::RunTool(const QString& program, const QStringList& args,
                            QByteArray* output) const {
     QProcess tool;
-    tool.setProcessEnvironment(m_env);
+    // Window titles are read back in UTF-8, whatever locale the client is given.
+    QProcessEnvironment env = m_env;
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    tool.setProcessEnvironment(env);
     tool.start(program, args);
     if (!tool.waitForFinished(5000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0) {
@@ -130,6 +133,12 @@ bool EndToEndTest::RunTool(const QString& program, const QStringList& args,
     }
     if (output != nullptr) *output = tool.readAllStandardOutput();
     return true;
+}
+
+QImage EndToEndTest::Screenshot(const QString& id) const {
+    QByteArray png;
+    if (!RunTool(QStringLiteral("import"), {"-window", id, "png:-"}, &png)) return {};
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
 bool EndToEndTest::Wmctrl(const QStringList& args, QByteArray* output) const {

@@ -3,6 +3,7 @@
 // a private home, temp and working folder, and free loopback ports.
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -31,6 +32,7 @@ protected:
                                            const QString& workingDir);
     // An environment variable for the processes started from now on.
     void SetVariable(const QString& name, const QString& value) { m_env.insert(name, value); }
+    void UnsetVariable(const QString& name) { m_env.remove(name); }
     // The demo server on a free port; returns false when it did not come up.
     bool StartServer(const QStringList& extra = {});
     // Ends the demo server (its stored settings stay in the fixture's folder).
@@ -57,6 +59,8 @@ protected:
     bool WaitUntilNoShownWindow(const QString& title, int ms = 15000) const;
     // The window's client size in pixels (empty when unknown).
     QSize WindowSize(const QString& id) const;
+    // What the window shows now (a null image when it cannot be taken).
+    QImage Screenshot(const QString& id) const;
     // The pointer to a pixel of the window's client area.
     bool MoveInWindow(const QString& id, const QPoint& at) const;
     // A left click at a pixel of the window's client area.

@@ -53,20 +53,22 @@ TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesIn
 
     ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "9"}));
     SetVariable("TOLVANE_SAVE_INTERVAL_MS", "200");
-    // Started from the home folder, which holds no "dat".
+    // Started from the home folder, which happens to hold a "dat" folder of
+    // its own: that is not the installed program's.
     const QString home = root.filePath("home");
+    ASSERT_TRUE(QDir(home).mkpath("dat"));
     auto installed =
         StartProgram(QDir(stage).filePath("bin/" + exec),
                      {"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, home);
     const QString dataDat = root.filePath("home/.local/share/qorv/dat");
-    ASSERT_TRUE(WaitUntil([&] { return !ReadDayLog("20261215", dataDat + "/..").empty(); }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return !ReadDayLog("20261215", dataDat).empty(); }, 30000))
         << installed->readAllStandardError().toStdString();
     ::kill(pid_t(installed->processId()), SIGTERM);
     ASSERT_TRUE(installed->waitForFinished(15000));
     EXPECT_EQ(installed->exitCode(), 0);
-    EXPECT_FALSE(ReadDayLog("20261215", dataDat + "/..").empty());
-    EXPECT_FALSE(
-        QFileInfo::exists(QDir(home).filePath("dat")));  // nothing left in the start folder
+    EXPECT_FALSE(ReadDayLog("20261215", dataDat).empty());
+    // Nothing left in the start folder's "dat".
+    EXPECT_TRUE(QDir(home + "/dat").isEmpty());
 }
 
 TEST_F(EndToEndTest, TheDebianPackageHoldsTheProgramWithComputedDependencies) {

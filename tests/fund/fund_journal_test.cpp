@@ -94,7 +94,7 @@ TEST(FundFileTest, BytesBecomeTitleAndRecords) {
          {"2024-03-02|1|a", "2024-03-01|2|b", "2024-03-02|3|c"}},
         {"a note of 30 characters stays", "T\r\nd\t1\t" + note30, "T", {"d|1|" + note30}},
         {"a note of 31 characters is a dash", "T\r\nd\t1\t" + note30 + "x", "T", {"d|1|-"}},
-        {"further TABs belong to the note", "T\r\nd\t1\ta\tb", "T", {"d|1|a\tb"}},
+        {"further TABs of the note are spaces", "T\r\nd\t1\ta\tb", "T", {"d|1|a b"}},
         {"one TAB: the rest is value and note",
          "T\r\n2024-03-01\t800",
          "T",
@@ -106,7 +106,15 @@ TEST(FundFileTest, BytesBecomeTitleAndRecords) {
          {"|7|-"}},
         {"a long date is cut", "T\r\n2024-03-01-extra\t5\tn", "T", {"2024-03-01-|5|n"}},
         {"a date of 11 characters stays", "T\r\n2024-003-01\t5\tn", "T", {"2024-003-01|5|n"}},
-        {"a lone CR stays", "T\r\nd\t1\ta\rb\n", "T", {"d|1|a\rb"}},
+        {"a lone CR is a space", "T\r\nd\t1\ta\rb\n", "T", {"d|1|a b"}},
+        {"control characters of the title and a date are spaces",
+         "T\x01T\r\n2024\x1b-03-01\t1\tn",
+         "T T",
+         {"2024 -03-01|1|n"}},
+        {"a GBK file from Windows",
+         "\xD7\xCA\xBD\xF0\r\n2024-03-01\t800\t\xBC\xD3\xB2\xD6\r\n",
+         "资金",
+         {"2024-03-01|800|加仓"}},
         {"a line just under a piece",
          "T\n" + Filled("d1\t1\t", kFundLinePiece - 1) + "\n",
          "T",
@@ -263,17 +271,46 @@ TEST(FundFileTest, AFailedSaveReturnsFalseAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary left
 }
 
-TEST(FundFileTest, TextInASingleByteCodePage) {
-    ScopedLocale c("C");
-    if (!c.ok()) GTEST_SKIP() << "no C locale";
-    // Characters the code page cannot hold become "?", one each, on the way out.
-    FundJournal journal;
-    journal.AddRecord("2024-03-01", 800, QStringLiteral("加仓"));
-    EXPECT_EQ(journal.ToBytes(), "?????\r\n2024-03-01\t800\t??\r\n");
-    // Each byte is a character: 30 bytes are a note of 30 characters, 31 too many.
-    const std::string high30(30, '\xB0');
-    EXPECT_EQ(FundJournal::FromBytes("T\r\nd\t1\t" + high30).records()[0].note.size(), 30);
-    EXPECT_EQ(FundJournal::FromBytes("T\r\nd\t1\t" + high30 + "\xB0").records()[0].note, "-");
+TEST(FundFileTest, TheLocaleDoesNotChangeTheBytes) {
+    for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ScopedLocale scope(locale);
+        ASSERT_TRUE(scope.ok());
+        FundJournal journal;
+        journal.AddRecord("2024-03-01", 800, QStringLiteral("加仓"));
+        EXPECT_EQ(journal.ToBytes(), "资金走势图\r\n2024-03-01\t800\t加仓\r\n");
+        EXPECT_EQ(FundJournal::FromBytes(journal.ToBytes()).records()[0].note, "加仓");
+    }
+}
+
+TEST(FundJournalTest, PastedLineBreaksAndTabsBecomeSpaces) {
+    struct Case {
+        const char* name;
+        QString date, note, title;
+        std::string bytes;
+    } cases[] = {
+        {"a note with a line break", "2024-03-01", "加仓\n减仓", "T",
+         "T\r\n2024-03-01\t9\t加仓 减仓\r\n"},
+        {"a note with CR LF and a TAB", "2024-03-01", "a\r\nb\tc", "T",
+         "T\r\n2024-03-01\t9\ta  b c\r\n"},
+        {"a title with a line break", "2024-03-01", "n", "资金\n走势",
+         "资金 走势\r\n2024-03-01\t9\tn\r\n"},
+        {"a date with a control character",
+         "2024-03\x01"
+         "01",
+         "n", "T", "T\r\n2024-03 01\t9\tn\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FundJournal journal;
+        journal.SetChartTitle(c.title);
+        journal.AddRecord(c.date, 9, c.note);
+        EXPECT_EQ(journal.ToBytes(), c.bytes);
+        // What is written reads back as the same one record.
+        const FundJournal again = FundJournal::FromBytes(journal.ToBytes());
+        ASSERT_EQ(again.count(), 1);
+        EXPECT_EQ(again.ToBytes(), c.bytes);
+    }
 }
 
 struct AddCase {

@@ -11,11 +11,15 @@
 #include "process_state.h"
 #include "scoped_locale.h"
 #include "storage/data_folder.h"
+#include "storage/kept_file.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,6 +127,46 @@ TEST_F(FundWindowTest, TheJournalIsReadAtCreationAndWrittenBackWhole) {
     ASSERT_TRUE(dlg.SaveJournal());
     EXPECT_EQ(ReadFin(), QByteArray("我的资金\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n"
                                     "2024-03-05\t1000\t无\r\n"));
+}
+
+TEST_F(FundWindowTest, EveryChangeReachesTheFileWithinAMoment) {
+    CFinanceDlg& dlg = Open();
+    dlg.AddRecord("2024-03-01", 800, "无");
+    ASSERT_TRUE(WaitUntil([&] { return ReadFin() == "资金走势图\r\n2024-03-01\t800\t无\r\n"; }));
+    dlg.SetChartTitle("我的资金");
+    ASSERT_TRUE(WaitUntil([&] { return ReadFin() == "我的资金\r\n2024-03-01\t800\t无\r\n"; }));
+    dlg.DeleteRecord("2024-03-01");
+    ASSERT_TRUE(WaitUntil([&] { return ReadFin() == "我的资金\r\n"; }));
+}
+
+TEST_F(FundWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
+    ASSERT_TRUE(QDir().mkdir(DataFolder().finFile));  // a folder in its place
+    CFinanceDlg& dlg = Open();
+    RunEventsFor(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(DataFolder().finFile)) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(dlg.journal().title(), "资金走势图");
+    // The chart works, but the user's file is left as it is.
+    dlg.AddRecord("2024-03-01", 800, "无");
+    EXPECT_EQ(dlg.journal().count(), 1);
+    RunEventsFor(kKeptFileDelayMs + 200);
+    EXPECT_FALSE(dlg.SaveJournal());
+    EXPECT_TRUE(QFileInfo(DataFolder().finFile).isDir());
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(FundWindowTest, ANotePastedWithALineBreakStaysOneRecord) {
+    CFinanceDlg& dlg = Open();
+    CAddRecordDlg& add = *dlg.addRecordDlg();
+    add.controlAs<QDateEdit>(1029)->setDate(QDate(2024, 3, 1));
+    add.controlAs<QLineEdit>(1006)->setText("800");
+    add.controlAs<QLineEdit>(1026)->setText("加仓\n2024-03-09\t1");
+    add.controlAs<QPushButton>(1004)->click();
+    ASSERT_TRUE(dlg.SaveJournal());
+    EXPECT_EQ(ReadFin(), QByteArray("资金走势图\r\n2024-03-01\t800\t加仓 2024-03-09 1\r\n"));
+    chart.reset();
+    EXPECT_EQ(Open().journal().count(), 1);
 }
 
 TEST_F(FundWindowTest, TheScrollRangeKeepsTheNewestRecordsInView) {

@@ -53,12 +53,44 @@ TEST(TextCodecTest, UnchangedTextTakesNoRoundTripButBrokenTextStillDoes) {
     }
 }
 
-TEST(TextCodecTest, AsciiLocaleTurnsWhatItCannotHoldIntoQuestionMarks) {
-    LocaleScope scope("C");
-    ASSERT_TRUE(scope.ok());
-    ASSERT_FALSE(SystemCodePageIsUtf8());
-    EXPECT_EQ(Utf8ToAnsi("ab浦发cd"), "ab??cd");
-    EXPECT_EQ(QStringToAnsi(QStringLiteral("x涨")), "x?");
+TEST(TextCodecTest, TheLocaleChangesNoConversion) {
+    // "C" is what an unset LANG gives; a locale that is not generated falls
+    // back to it. Latin-1 only where the machine has it.
+    for (const char* name : {"C", "POSIX", "C.UTF-8", "en_US.ISO-8859-1", "no_SUCH.LOCALE"}) {
+        SCOPED_TRACE(name);
+        LocaleScope scope(name);
+        if (!scope.ok() && std::string(name) != "no_SUCH.LOCALE") continue;
+        EXPECT_TRUE(SystemCodePageIsUtf8());
+        EXPECT_EQ(Utf8ToAnsi("ab浦发cd"), "ab浦发cd");
+        EXPECT_EQ(QStringToAnsi(QStringLiteral("x涨")), "x涨");
+        EXPECT_EQ(AnsiToQString("涨停"), QStringLiteral("涨停"));
+        EXPECT_EQ(AnsiToUtf8("跌停"), "跌停");
+    }
+}
+
+TEST(TextCodecTest, AFileThatIsNotUtf8IsReadAsGb18030) {
+    struct Case {
+        const char* name;
+        std::string bytes, text;
+    } cases[] = {
+        {"UTF-8 stays", "600000\t浦发银行\r\n", "600000\t浦发银行\r\n"},
+        {"ASCII stays", "title\r\n", "title\r\n"},
+        {"GBK", "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", "浦发银行"},
+        {"GBK with ASCII around", "000001\t\xC6\xBD\xB0\xB2\r\n", "000001\t平安\r\n"},
+        {"a four-byte GB18030 character", "\x81\x30\x81\x30", "\xC2\x80"},  // U+0080
+        {"the euro sign of code page 936", "\x80", "€"},
+        {"a cut character at the end", "\xC6\xD6\xB7", "浦\xEF\xBF\xBD"},
+        {"a byte GB18030 does not have",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileTextToAnsi(c.bytes), c.text);
+        EXPECT_TRUE(IsWellFormedUtf8(FileTextToAnsi(c.bytes)));
+    }
 }
 
 TEST(TextCodecTest, BoundedFormsWriteNothingWhenTheZeroDoesNotFit) {

@@ -6,11 +6,14 @@
 #include "process_state.h"
 #include "scoped_locale.h"
 #include "storage/data_folder.h"
+#include "storage/kept_file.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,7 +103,7 @@ TEST_F(PoolWindowTest, ThePoolSurvivesARestartAndAnEmptyPoolRemovesTheFile) {
 }
 
 TEST_F(PoolWindowTest, AFileWithDuplicatesAndEmptyLinesLoadsAsTheListShowsIt) {
-    ASSERT_TRUE(WritePoolFile(DataFolder().poolFile, "600000\tA\n\n600000\tB\n\n000001\tC\n"));
+    ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, "600000\tA\n\n600000\tB\n\n000001\tC\n"));
     CCandidateDlg& dlg = Open();
     ASSERT_EQ(dlg.list().rowCount(), 3);
     EXPECT_EQ(dlg.list().GetPoolText(), "600000\tA\n\n000001\tC\n");
@@ -200,6 +204,108 @@ TEST_F(PoolWindowTest, DocksRightOfAMainWindowAtTheScreensLeftEdge) {
     dlg.OnDockTimer();
     EXPECT_EQ(dlg.frameGeometry().right() + 1 + 14, main.frameGeometry().left());
     EXPECT_EQ(dlg.frameGeometry().left(), screen.left());
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST_F(PoolWindowTest, EveryChangeReachesTheFileWithinAMoment) {
+    CCandidateDlg& dlg = Open();
+    const QString& path = DataFolder().poolFile;
+    dlg.AddStock("600000\t浦发银行");
+    ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) == "600000\t浦发银行\r\n"; }));
+    dlg.AddStock("000001\t平安银行");
+    ASSERT_TRUE(
+        WaitUntil([&] { return FileBytes(path) == "600000\t浦发银行\r\n000001\t平安银行\r\n"; }));
+    // The list's own menu deletes too.
+    dlg.list().setSelectedRow(0);
+    dlg.list().OnCommand(ID_DELETE_STOCK);
+    ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) == "000001\t平安银行\r\n"; }));
+    answers = {BoxAnswer::Yes};
+    dlg.OnClear();
+    ASSERT_TRUE(WaitUntil([&] { return !QFile::exists(path); }));
+}
+
+TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverTouched) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a folder in its place", [](const QString& p) { return QDir().mkdir(p); }},
+        {"a link to itself", [](const QString& p) { return QFile::link(p, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString& path = DataFolder().poolFile;
+        ASSERT_TRUE(c.make(path));
+        boxes.clear();
+        CCandidateDlg& dlg = Open();
+        RunEventsFor(50);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(path)) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].caption, "提示");
+        EXPECT_EQ(dlg.list().rowCount(), 0);
+        // The rest works, but nothing is written over the user's file.
+        dlg.AddStock("600000\t浦发银行");
+        EXPECT_EQ(dlg.list().rowCount(), 1);
+        RunEventsFor(kKeptFileDelayMs + 200);
+        dlg.SavePool();
+        answers = {BoxAnswer::Yes};
+        dlg.OnClear();
+        dlg.SavePool();
+        pool.reset();
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isDir() || info.isSymLink());
+        EXPECT_EQ(boxes.size(), 2u);  // only the question of 清空 came since
+        if (info.isDir()) {
+            ASSERT_TRUE(QDir().rmdir(path));
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+    }
+}
+
+TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldAndWrittenBack) {
+    QByteArray file;
+    for (int i = 0; i < kMaxPoolRows + 3; ++i)
+        file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, file.toStdString()));
+    CCandidateDlg& dlg = Open();
+    RunEventsFor(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("3只")) << boxes[0].text.toStdString();
+    EXPECT_EQ(dlg.list().rowCount(), kMaxPoolRows);
+    // Saved unchanged, then after the user made room and added a stock: the
+    // three rows never shown are still there, after the pool's rows.
+    dlg.SavePool();
+    EXPECT_EQ(FileBytes(DataFolder().poolFile), file);
+    dlg.list().setSelectedRow(0);
+    dlg.OnDelete();
+    dlg.AddStock("999999\t新");
+    dlg.SavePool();
+    const QByteArray saved = FileBytes(DataFolder().poolFile);
+    EXPECT_TRUE(saved.startsWith("000001\t名\r\n"));
+    EXPECT_TRUE(
+        saved.endsWith("004999\t名\r\n999999\t新\r\n005000\t名\r\n005001\t名\r\n"
+                       "005002\t名\r\n"));
+    // Emptying the pool empties the file.
+    answers = {BoxAnswer::Yes};
+    dlg.OnClear();
+    dlg.SavePool();
+    EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
+}
+
+TEST_F(PoolWindowTest, ARowWithControlCharactersIsPaintedOnItsOneLine) {
+    CCandidateDlg& dlg = Open();
+    dlg.show();
+    // Straight into the list: a row as a hand-edited file might hold it.
+    dlg.list().AddStock("600000\t浦发\n000001\t假名");
+    const QImage odd = GrabList();
+    dlg.list().ClearAll();
+    dlg.list().AddStock("600000\t浦发 000001 假名");
+    EXPECT_EQ(odd, GrabList());
 }
 
 TEST_F(PoolWindowTest, RowsArePaintedInTwoColumnsWithoutShading) {

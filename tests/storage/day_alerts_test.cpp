@@ -47,9 +47,11 @@ TEST(DayAlertsTest, EachDayHasItsOwnFile) {
 
 TEST(DayAlertsTest, MissingDatFolderIsCreated) {
     QTemporaryDir dir;
-    ASSERT_FALSE(QDir(dir.filePath("dat")).exists());
-    EXPECT_EQ(SaveDayLog("20261215", kThree, dir.path()), DaySaveResult::Written);
-    EXPECT_EQ(ReadDayLog("20261215", dir.path()), kThree);
+    const QString dat = dir.filePath("dat");
+    ASSERT_FALSE(QDir(dat).exists());
+    EXPECT_EQ(SaveDayLog("20261215", kThree, dat), DaySaveResult::Written);
+    EXPECT_EQ(ReadDayLog("20261215", dat), kThree);
+    EXPECT_TRUE(QFile::exists(dat + "/20261215"));
 }
 
 TEST(DayAlertsTest, CompleteLinesTable) {
@@ -110,6 +112,20 @@ TEST(CatalogueCacheTest, StoresCompactTextAndReadsItBack) {
     EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":7,\"name\":\"涨速\",\"tp\":\"1\"}]\n");
     ASSERT_TRUE(StoreCatalogue(Json::Value()));  // a catalogue message without "arrAlarms"
     EXPECT_EQ(ReadCatalogueCache(), "null\n");
+}
+
+}  // namespace
+}  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+TEST(DayAlertsTest, ADayFileFromAChineseWindowsInstallationReadsAsUtf8) {
+    QTemporaryDir dir;
+    // {"na":"浦发银行"} in GBK, as a Windows copy kept it.
+    const std::string gbk = "{\"na\":\"\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0\"}\n";
+    ASSERT_TRUE(WriteScrambledFile(DayFilePath("20261215", dir.path()), gbk));
+    EXPECT_EQ(ReadDayLog("20261215", dir.path()), "{\"na\":\"浦发银行\"}\n");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(DayLogWriterTest, AFailedWriteIsReportedOnce) {
     QFile blocker(dir.filePath("dat"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    DayLogWriter writer(dir.path());
+    DayLogWriter writer(dir.filePath("dat"));
     writer.Save("20261215", "a\n");
     EXPECT_FALSE(writer.Flush());
     EXPECT_TRUE(writer.Flush());  // nothing new was asked since

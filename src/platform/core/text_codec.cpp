@@ -15,8 +15,9 @@ bool CopyBounded(const std::string& text, char* out, std::size_t capacity) {
     return true;
 }
 
-// Well-formed UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing past
-// U+10FFFF). Such text goes through UTF-16 and back unchanged.
+}  // namespace
+
+// RFC 3629. Such text goes through UTF-16 and back unchanged.
 bool IsWellFormedUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
@@ -49,8 +50,6 @@ bool IsWellFormedUtf8(std::string_view text) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     // Every alert passes here: skip the round trip when it cannot change anything.

@@ -1,8 +1,9 @@
 #pragma once
 // Conversion between UTF-8 (the server's text), UTF-16 (window texts) and the
 // system code page (every text inside the program's data and files).
-// On Linux the system code page is the character set of the C locale after
-// setlocale(LC_ALL, ""); on Windows it is CP_ACP.
+// On Linux the system code page is UTF-8 whatever the locale says: a locale
+// of "C", an unset LANG or a Latin-1 locale must not turn the user's Chinese
+// texts into '?'. On Windows it is CP_ACP.
 #include <QString>
 
 #include <cstddef>
@@ -27,7 +28,23 @@ bool Utf8ToAnsi(std::string_view utf8, char* out, std::size_t capacity);
 bool AnsiToUtf8(std::string_view ansi, char* out, std::size_t capacity);
 
 // True when the system code page is UTF-8 (conversions are then identities
-// for valid input).
+// for valid input). Always so on Linux.
 bool SystemCodePageIsUtf8();
+
+// Makes the C library's character set UTF-8 when the user's locale has
+// another or none ("C", an unset LANG, a locale never generated): the texts
+// the window system is handed through it (X window titles) would otherwise
+// be garbled. The rest of the locale stays the user's. Call it once the
+// application object exists, which sets the locale from the environment.
+void UseUtf8CharacterSet();
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text);
+
+// The text of a file the program keeps, in the system code page. On Linux a
+// file that is not UTF-8 was carried over from a Chinese Windows
+// installation: it is read as GB18030 (a superset of GBK), so the next save
+// writes it back as UTF-8 with nothing lost. Elsewhere the bytes are the text.
+std::string FileTextToAnsi(std::string_view bytes);
 
 }  // namespace tolvane

@@ -3,49 +3,45 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
-// The system code page on POSIX systems: the C locale's character set, with
-// conversions through iconv.
+// The system code page on POSIX systems is UTF-8. The C locale's character
+// set is not consulted: desktops, terminals and cron jobs start programs
+// with "C", an unset LANG or a locale that was never generated, and
+// converting through it would write '?' for every Chinese character.
 namespace tolvane {
 
 namespace {
 
-std::string LocaleCodeset() {
-    const char* cs = nl_langinfo(CODESET);
-    return cs ? std::string(cs) : std::string("ANSI_X3.4-1968");
-}
-
-bool IsUtf8Name(const std::string& name) {
-    return name == "UTF-8" || name == "utf8" || name == "UTF8" || name == "utf-8";
-}
-
-// Runs iconv over the whole input. On an unconvertible character the input
-// advances by one unit and `replacement` is written instead.
-std::string RunIconv(const char* to, const char* from, const char* in, std::size_t inLen,
-                     std::size_t unit, const char* replacement, std::size_t replacementLen) {
+// Runs iconv over the whole input. On an unconvertible or cut sequence the
+// input advances by one byte and what `replacement` gives for it is written
+// instead.
+std::string RunIconv(const char* to, const char* from, std::string_view in,
+                     std::string_view (*replacement)(unsigned char skipped)) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in, inLen);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;
-    out.resize(inLen * 4 + 16);
-    char* src = const_cast<char*>(in);
-    std::size_t srcLeft = inLen;
+    out.resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
     std::size_t used = 0;
     while (srcLeft > 0) {
         char* dst = &out[used];
         std::size_t dstLeft = out.size() - used;
-        std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         used = out.size() - dstLeft;
         if (rc != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
             out.resize(out.size() * 2);
-        } else {  // EILSEQ or EINVAL: skip one unit, write the replacement
-            std::size_t skip = unit < srcLeft ? unit : srcLeft;
-            src += skip;
-            srcLeft -= skip;
-            if (out.size() - used < replacementLen) out.resize(out.size() * 2 + replacementLen);
-            std::memcpy(&out[used], replacement, replacementLen);
-            used += replacementLen;
+        } else {  // EILSEQ or EINVAL: skip one byte, write the replacement
+            const std::string_view instead = replacement(static_cast<unsigned char>(*src));
+            ++src;
+            --srcLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+            if (out.size() - used < instead.size()) out.resize(out.size() * 2 + 16);
+            std::memcpy(&out[used], instead.data(), instead.size());
+            used += instead.size();
         }
     }
     iconv_close(cd);
@@ -55,20 +51,31 @@ std::string RunIconv(const char* to, const char* from, const char* in, std::size
 
 }  // namespace
 
-bool SystemCodePageIsUtf8() { return IsUtf8Name(LocaleCodeset()); }
+bool SystemCodePageIsUtf8() { return true; }
 
-QString AnsiToQString(std::string_view ansi) {
-    if (SystemCodePageIsUtf8()) return QString::fromUtf8(ansi.data(), qsizetype(ansi.size()));
-    std::string u16 =
-        RunIconv("UTF-16LE", LocaleCodeset().c_str(), ansi.data(), ansi.size(), 1, "\xFD\xFF", 2);
-    return QString(reinterpret_cast<const QChar*>(u16.data()), qsizetype(u16.size() / 2));
+void UseUtf8CharacterSet() {
+    const auto isUtf8 = [] {
+        const char* set = nl_langinfo(CODESET);
+        return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+    };
+    if (isUtf8()) return;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) && isUtf8()) return;
+    }
 }
 
-std::string QStringToAnsi(const QString& text) {
-    if (SystemCodePageIsUtf8()) return text.toStdString();
-    std::string cs = LocaleCodeset();
-    return RunIconv(cs.c_str(), "UTF-16LE", reinterpret_cast<const char*>(text.utf16()),
-                    std::size_t(text.size()) * 2, 2, "?", 1);
+QString AnsiToQString(std::string_view ansi) {
+    return QString::fromUtf8(ansi.data(), qsizetype(ansi.size()));
+}
+
+std::string QStringToAnsi(const QString& text) { return text.toStdString(); }
+
+std::string FileTextToAnsi(std::string_view bytes) {
+    if (IsWellFormedUtf8(bytes)) return std::string(bytes);
+    // Windows' code page 936 has the euro sign at 0x80, which GB18030 leaves out.
+    return RunIconv("UTF-8", "GB18030", bytes, [](unsigned char skipped) {
+        return std::string_view(skipped == 0x80 ? "\xE2\x82\xAC" : "\xEF\xBF\xBD");
+    });
 }
 
 }  // namespace tolvane

@@ -24,4 +24,10 @@ std::string QStringToAnsi(const QString& text) {
     return out;
 }
 
+// Window texts are UTF-16 on Windows: nothing to change.
+void UseUtf8CharacterSet() {}
+
+// Files hold the system code page's text already.
+std::string FileTextToAnsi(std::string_view bytes) { return std::string(bytes); }
+
 }  // namespace tolvane

@@ -6,7 +6,8 @@
 
 namespace tolvane {
 
-QStringList TextLinesFromBytes(const std::string& bytes, int piece) {
+QStringList TextLinesFromBytes(const std::string& fileBytes, int piece) {
+    const std::string bytes = FileTextToAnsi(fileBytes);
     QStringList lines;
     std::size_t start = 0;
     while (start < bytes.size()) {

@@ -1,0 +1,86 @@
+#pragma once
+// A plain-text file the user keeps (the stock pool, the fund journal): read
+// once at start-up, written back within a moment of every change, so a
+// crash, a kill or a power cut loses at most the last moment. A file that is
+// there but cannot be read is never written over or removed in that run:
+// the user's data in it would be gone.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace tolvane {
+
+// How long after a change the file is written: changes in between are
+// written together, and the file is never more than this behind.
+inline constexpr int kKeptFileDelayMs = 300;
+
+struct KeptFileRead {
+    enum class State { Read, Missing, Unreadable };
+    State state = State::Missing;
+    std::string bytes;  // the file's bytes when read
+    QString reason;     // why it could not be read
+};
+
+// Reads the whole file. Missing means nothing of that name is there; a
+// folder in its place, a file without permission to read, a link that leads
+// nowhere readable or an error while reading is Unreadable.
+KeptFileRead ReadKeptFile(const QString& path);
+
+// Writes the bytes through a temporary (a failed write keeps the old file),
+// or removes the file when there are none. False when that failed.
+bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes);
+
+class KeptFile : public QObject {
+    Q_OBJECT
+public:
+    // The file's bytes for what the program holds now; nothing to remove it.
+    using Content = std::function<std::optional<std::string>()>;
+
+    explicit KeptFile(QString path, int delayMs = kKeptFileDelayMs);
+    ~KeptFile() override;  // writes a pending change first
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    // Reads the file; when it is there but cannot be read, this file is
+    // left alone for the rest of the run.
+    KeptFileRead Read();
+    void setContent(Content content) { m_content = std::move(content); }
+
+    // Something changed: the content is taken and written within the delay,
+    // on a thread of its own.
+    void Changed();
+    // Writes a pending change now and waits for every write to end. False
+    // when a write failed since the last Flush.
+    bool Flush();
+
+    const QString& path() const { return m_path; }
+    // True when the file must not be touched in this run.
+    bool leftAlone() const { return m_leftAlone; }
+
+private:
+    void WriteNow();
+    void Run();
+
+    QString m_path;
+    Content m_content;
+    QTimer m_delay;
+    bool m_leftAlone = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;                   // a job came, or stop
+    std::condition_variable m_idle;                   // nothing waiting or being written
+    std::optional<std::optional<std::string>> m_job;  // the newest content not yet written
+    bool m_busy = false;
+    bool m_stop = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
+
+}  // namespace tolvane
