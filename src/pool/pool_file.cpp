@@ -5,6 +5,9 @@
 #include "pool/pool_rows.h"
 
 #include <QSet>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace tolvane {
 
@@ -31,9 +34,14 @@ QStringList PoolRowsFromBytes(const std::string& bytes) {
 
 PoolFileRows PoolFromBytes(const std::string& bytes) {
     PoolFileRows pool;
-    QSet<QString> keys;
-    for (QString& row : PoolRowsFromBytes(bytes)) {
-        const QString key = PoolRows::Key(row);
+    QStringList rows = PoolRowsFromBytes(bytes);
+    // Views into the rows' own characters, which stay put when a row moves
+    // to the pool or the surplus: no copy of a key per line.
+    QSet<QStringView> keys;
+    keys.reserve(rows.size());
+    pool.rows.reserve(std::min<qsizetype>(rows.size(), kMaxPoolRows));
+    for (QString& row : rows) {
+        const QStringView key = QStringView(row).left(kPoolKeyLength);
         if (keys.contains(key)) continue;  // a code's first row is the one that counts
         keys.insert(key);
         if (pool.rows.size() < kMaxPoolRows) {
