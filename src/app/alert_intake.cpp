@@ -5,10 +5,13 @@
 #include "connection/handler_registry.h"
 #include "connection/send_json.h"
 #include "platform/gui/sound_player.h"
+#include "settings/alert_catalogue.h"
 #include "settings/percent_dlg.h"
 #include "storage/catalogue_cache.h"
 #include "wire/json_text.h"
 #include "wire/protocol.h"
+
+#include <QtGlobal>
 
 #include <string_view>
 
@@ -37,7 +40,16 @@ void AlertIntake::OnAlarmsReply(const Json::Value& msg) {
     constexpr std::string_view kList = "arrAlarms";
     const Json::Value* list =
         msg.isObject() ? msg.find(kList.data(), kList.data() + kList.size()) : nullptr;
-    StoreCatalogue(list ? *list : Json::Value());
+    // Only what the panel can show is kept: a catalogue without bounds would
+    // fill "cfg" and be read again at every start.
+    int leftOut = 0;
+    StoreCatalogue(list ? CatalogueWithinBound(*list, &leftOut) : Json::Value());
+    if (leftOut > 0) {
+        qWarning(
+            "alert catalogue too long: %d entries past the first %d headings and %d items "
+            "not kept",
+            leftOut, kMaxCatalogueHeadings, kMaxCatalogueItems);
+    }
     Json::Value ack(Json::objectValue);
     ack["type"] = protocol::kTypeAlarmsAck;
     SendJson(ack);

@@ -21,6 +21,25 @@ QString Caption(const Json::Value& entry) {
 
 }  // namespace
 
+Json::Value CatalogueWithinBound(const Json::Value& catalogue, int* leftOut) {
+    if (leftOut) *leftOut = 0;
+    if (!catalogue.isArray()) return catalogue;
+    Json::Value kept(Json::arrayValue);
+    int headings = 0;
+    int items = 0;
+    for (const Json::Value& entry : catalogue) {
+        const bool heading = MemberText(entry, "tp") != "item";
+        int& count = heading ? headings : items;
+        if (count == (heading ? kMaxCatalogueHeadings : kMaxCatalogueItems)) {
+            if (leftOut) ++*leftOut;
+            continue;
+        }
+        ++count;
+        kept.append(entry);
+    }
+    return kept;
+}
+
 std::optional<AlertCatalogue> ParseAlertCatalogue(const std::string& cfgText) {
     Json::Value root;
     if (!ParseJson(cfgText, root)) return std::nullopt;

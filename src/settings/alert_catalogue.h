@@ -2,6 +2,7 @@
 // The server's catalogue of alert kinds as the custom alert panel shows it:
 // heading rows and item rows in the catalogue's order, each with its control
 // id, place and caption; and the user's choice as "<n>" tokens.
+#include <json/value.h>
 #include <QString>
 
 #include <optional>
@@ -47,6 +48,11 @@ struct AlertCatalogue {
 // the text does not parse. A document that is not an array has no rows; an
 // array longer than the bounds gives its first 50 headings and 150 items.
 std::optional<AlertCatalogue> ParseAlertCatalogue(const std::string& cfgText);
+
+// The entries of the server's catalogue that the panel can show, in order:
+// the first kMaxCatalogueHeadings headings and kMaxCatalogueItems items.
+// `leftOut` counts the others. What is not an array is kept as it is.
+Json::Value CatalogueWithinBound(const Json::Value& catalogue, int* leftOut = nullptr);
 
 // The kind a check box stands for: its id modulo 1000.
 inline int KindOfItem(int id) { return id % 1000; }

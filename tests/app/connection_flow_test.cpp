@@ -17,8 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <random>
-
 namespace tolvane::test {
 namespace {
 
@@ -249,13 +247,12 @@ TEST_F(MonitorTest, AHugeCatalogueBuildsAPanelOfTheBoundedSize) {
     LogIn();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
     // 110,000 headings (numbers have no "tp") and 300 items in one small
-    // frame. A few of the numbers differ, or "cfg" would compress past what
-    // its reader takes for a sound file.
+    // frame, so alike that the whole would compress past what "cfg"'s
+    // reader takes for a sound file.
     Json::Value catalogue(Json::objectValue);
     catalogue["type"] = "alarms";
     Json::Value& list = catalogue["arrAlarms"];
-    std::minstd_rand rng;
-    for (int i = 0; i < 110000; ++i) list.append(rng() % 60 == 0 ? 1 : 0);
+    for (int i = 0; i < 110000; ++i) list.append(0);
     for (int i = 0; i < 300; ++i) {
         Json::Value item(Json::objectValue);
         item["tp"] = "item";
@@ -270,6 +267,13 @@ TEST_F(MonitorTest, AHugeCatalogueBuildsAPanelOfTheBoundedSize) {
     EXPECT_EQ(panel->items().size(), std::size_t(kMaxCatalogueItems));
     EXPECT_EQ(panel->contents()->findChildren<QWidget*>().size(),
               qsizetype(kMaxCatalogueHeadings + kMaxCatalogueItems));
+    // "cfg" keeps only what the panel shows, and the next start reads it.
+    Json::Value cached;
+    ASSERT_TRUE(ParseJson(ReadCatalogueCache(), cached));
+    ASSERT_TRUE(cached.isArray());
+    EXPECT_EQ(cached.size(), Json::ArrayIndex(kMaxCatalogueHeadings + kMaxCatalogueItems));
+    EXPECT_EQ(MemberText(cached[kMaxCatalogueHeadings], "idx"), "0");
+    EXPECT_EQ(MemberText(cached[cached.size() - 1], "idx"), "149");
 }
 
 TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
