@@ -9,6 +9,7 @@
 #include "alerts/alarm_rows.h"
 #include "alerts/list_font.h"
 #include "fuzz_support.h"
+#include "platform/core/text_codec.h"
 #include "seed_messages.h"
 #include "storage/day_alerts.h"
 #include "storage/scrambled_file.h"
@@ -73,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a day log is saved");
     const std::string read = ReadDayLog(kDay, base);
     const auto fileSize = std::size_t(QFileInfo(DayFilePath(kDay, base)).size());
-    if (log.size() <= fileSize * kMaxInflateRatio)
-        Check(read == log, "the day log reads back as saved");
+    if (log.size() <= fileSize * kMaxInflateRatio) {
+        // The program saves only UTF-8; other bytes are a file from Windows
+        // (GBK), read as GB18030, and come back as UTF-8 all the same.
+        if (IsWellFormedUtf8(log)) Check(read == log, "the day log reads back as saved");
+        Check(IsWellFormedUtf8(read), "a day log reads back as UTF-8");
+    }
 
     // The lines: every complete line, in order, none with its line feed.
     const std::vector<std::string_view> lines = CompleteLines(log);

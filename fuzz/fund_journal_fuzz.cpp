@@ -1,11 +1,13 @@
 // Fuzz target: the fund journal's file as the fund window reads and writes it
 // (FundJournal::FromBytes, ToBytes), and the records kept by date.
 //
-// Input: one byte whose lowest bit picks the C locale (a single-byte code
-// page) instead of UTF-8, then the file's bytes.
+// Input: one byte whose lowest bit picks the C locale instead of UTF-8 (the
+// file is UTF-8 either way; bytes that are not are read as GB18030), then
+// the file's bytes.
 #include "fund/fund_journal.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
+#include "platform/core/one_line_text.h"
 
 #include <string>
 
@@ -69,15 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const FundJournal journal = FundJournal::FromBytes(bytes);
     Check(journal.title().size() <= kFundLinePiece, "the title is at most one piece");
+    Check(IsOneLineText(journal.title()), "the title is one line");
     for (const FundRecord& r : journal.records()) {
         Check(r.date.size() <= kFundDateLength, "a date is cut to its length");
         Check(r.note.size() <= kFundNoteLength, "a long note is a dash");
-        Check(!r.date.contains(QLatin1Char('\t')), "a date holds no TAB");
+        Check(IsOneLineText(r.date) && IsOneLineText(r.note),
+              "a date and a note hold no TAB, line break or other control character");
     }
 
-    // Written and read again: the same journal, as far as the file can hold it.
+    // Written and read again: the same journal, as far as the file can hold
+    // it, whatever the locale.
     const FundJournal again = FundJournal::FromBytes(journal.ToBytes());
-    if (utf8 && Representable(journal))
+    if (Representable(journal))
         Check(SameJournal(again, journal), "a journal reads back as written");
     // Whatever a first write lost, the file then stays as it is: the journal
     // does not change from one run of the program to the next.

@@ -38,8 +38,9 @@ const QString& ScratchFolder();
 // the environment. False when the system has no such locale.
 bool UseUtf8Locale();
 
-// UTF-8 or the "C" locale (a single-byte code page), switched only when it
-// changes: setlocale() costs more than most inputs.
+// UTF-8 or the "C" locale (which must change nothing the program reads or
+// writes), switched only when it changes: setlocale() costs more than most
+// inputs.
 void UseCodePage(bool utf8);
 
 }  // namespace tolvane::fuzz

@@ -1,10 +1,12 @@
 // Fuzz target: the stock pool's file as the pool window reads and writes it
 // (PoolRowsFromBytes, PoolRows, PoolBytesFromText).
 //
-// Input: one byte whose lowest bit picks the C locale (a single-byte code
-// page) instead of UTF-8, then the file's bytes.
+// Input: one byte whose lowest bit picks the C locale instead of UTF-8 (the
+// file is UTF-8 either way; bytes that are not are read as GB18030), then
+// the file's bytes.
 #include "fuzz_input.h"
 #include "fuzz_support.h"
+#include "platform/core/one_line_text.h"
 #include "pool/pool_file.h"
 #include "pool/pool_rows.h"
 #include "seed_messages.h"
@@ -64,8 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList rows = PoolRowsFromBytes(bytes);
     for (const QString& row : rows) {
         Check(row.size() <= kPoolLinePiece, "a row is at most one piece long");
-        Check(!row.contains(QLatin1Char('\n')), "a row holds no line feed");
+        const qsizetype tab = row.indexOf(QLatin1Char('\t'));
+        Check(IsOneLineText(tab < 0 ? row : row.left(tab) + row.mid(tab + 1)),
+              "a row holds no control character but the TAB after its code");
     }
+
+    // Past the pool's capacity the rows are kept aside, none lost, none twice.
+    const PoolFileRows fileRows = PoolFromBytes(bytes);
+    Check(fileRows.rows.size() <= kMaxPoolRows &&
+              (fileRows.surplus.isEmpty() || fileRows.rows.size() == kMaxPoolRows),
+          "the surplus begins only when the pool is full");
+    Check(RowsOf(PoolOf(rows)) == fileRows.rows,
+          "the pool's rows are the file's first of each code");
 
     // The pool the window keeps: one row per key, in the order of the file.
     const PoolRows pool = PoolOf(rows);
@@ -76,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Saved and read again: the same pool, but for what the file cannot hold
     // (a row of exactly one piece gains an empty row after it; half a
-    // surrogate pair; characters outside the code page).
+    // surrogate pair), whatever the locale.
     const std::string saved = PoolBytesFromText(pool.PoolText());
     const PoolRows again = PoolOf(PoolRowsFromBytes(saved));
-    bool representable = utf8;
+    bool representable = true;
     for (const QString& row : RowsOf(pool))
         if (row.size() == kPoolLinePiece || !row.isValidUtf16()) representable = false;
     if (representable) Check(RowsOf(again) == RowsOf(pool), "the pool reads back as saved");
