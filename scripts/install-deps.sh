@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
   xvfb xauth openbox x11-utils wmctrl xdotool imagemagick locales
-  g++-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 wine64
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests with clang-14's sanitizers and runs them:
-#   asan  every test but the end-to-end and style ones under AddressSanitizer
+#   asan  every test but the end-to-end, Wine and style ones under AddressSanitizer
 #         and UndefinedBehaviorSanitizer, in build-asan/ (or $TOLVANE_ASAN_BUILD_DIR),
 #         which also builds the fuzz targets (scripts/fuzz.sh runs them);
 #   tsan  the connection tests (worker thread, hand-over to the window) under
@@ -26,8 +26,9 @@ for step in "${steps[@]}"; do
       [ $run = 1 ] || continue
       # End-to-end tests run the real binaries, and one of them the browser
       # engine (Chromium: its own allocator, not instrumented); the style
-      # tests look at the sources only. Both run in the normal build.
-      (cd "$asan_build" && ctest --output-on-failure -j2 --timeout 300 -LE "e2e|style")
+      # tests look at the sources only; the Wine tests drive Windows programs
+      # in Wine's own processes. All of them run in the normal build.
+      (cd "$asan_build" && ctest --output-on-failure -j2 --timeout 300 -LE "e2e|style|wine")
       ;;
     tsan)
       configure_sanitized "$tsan_build" thread

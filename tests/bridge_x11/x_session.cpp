@@ -8,6 +8,7 @@
 // Xlib last: its macros (None, Status, Bool) clash with names in Qt and gtest.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstring>
@@ -192,6 +193,38 @@ std::vector<std::string> XSessionTest::States(NativeWindow window) const {
         XFree(name);
     }
     return names;
+}
+
+NativeWindow XSessionTest::ClientWindowTitled(const std::string& title) const {
+    const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    for (unsigned long window : Items(DefaultRootWindow(m_display), "_NET_CLIENT_LIST", "WINDOW")) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        bool same = false;
+        if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format,
+                               &count, &left, &data) == Success &&
+            data != nullptr) {
+            same = std::string(reinterpret_cast<const char*>(data), count) == title;
+        }
+        if (data != nullptr) XFree(data);
+        if (same) return window;
+    }
+    return 0;
+}
+
+std::vector<NativeWindow> XSessionTest::ClientWindowsTopFirst() const {
+    const auto stacking =
+        Items(DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", "WINDOW");
+    return {stacking.rbegin(), stacking.rend()};
+}
+
+void XSessionTest::Minimise(NativeWindow window) const {
+    XIconifyWindow(m_display, window, DefaultScreen(m_display));
+    XFlush(m_display);
 }
 
 std::vector<unsigned long> XSessionTest::Items(unsigned long window, const char* property,

@@ -48,6 +48,12 @@ protected:
     std::vector<NativeWindow> ProbeWindowsTopFirst() const;
     // The names of the window's _NET_WM_STATE atoms.
     std::vector<std::string> States(NativeWindow window) const;
+    // The managed window titled exactly `title` (_NET_WM_NAME), or 0.
+    NativeWindow ClientWindowTitled(const std::string& title) const;
+    // Every managed window in the window manager's stacking order, top first.
+    std::vector<NativeWindow> ClientWindowsTopFirst() const;
+    // Asks the window manager to minimise the window, as its button does.
+    void Minimise(NativeWindow window) const;
 
     std::vector<NativeWindow> probeWindows;
 

@@ -37,10 +37,12 @@ public:
     virtual void ShowMaximised(NativeWindow window) = 0;
     // Above every ordinary window, without moving or resizing it.
     virtual void Raise(NativeWindow window) = 0;
-    // Makes it the foreground window; true once it is (best effort).
+    // Makes it the foreground window; true once it is (best effort). Leaving
+    // a window just typed into waits until it has read the keys.
     virtual bool Activate(NativeWindow window) = 0;
-    // One key of the typed code: the virtual-key code of a character's low
-    // byte (digits: the main keyboard's digit keys), or 13 for Enter.
+    // One key of the typed code: the virtual-key code TypedVirtualKey gives
+    // for a character (digits: the main keyboard's digit keys; letters), or
+    // 13 for Enter.
     virtual void TypeKey(std::uint8_t virtualKey) = 0;
     virtual void Pause(int milliseconds) = 0;
 };

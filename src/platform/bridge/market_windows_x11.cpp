@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace tolvane {
@@ -23,6 +25,18 @@ constexpr const char* kTdxClassNames[] = {"tdxw.exe", "TdxW_MainFrame_Class"};
 // typed into it.
 constexpr auto kActivationWait = std::chrono::milliseconds(500);
 constexpr auto kActivationPoll = std::chrono::milliseconds(5);
+// After the last key, before the focus leaves the window typed into: a
+// Windows program under Wine reads X events in batches, and keys that come
+// in the same batch as its FocusOut are dropped (most often while it is
+// busy redrawing a window just restored). The sign that it has read the
+// last key is its user time (_NET_WM_USER_TIME, which Wine, Qt and GTK
+// set from each key press they read) reaching that key's time; then a
+// moment more for the release that came with it. A window that shows no
+// user time gets a fixed pause instead.
+constexpr auto kSignWait = std::chrono::milliseconds(250);
+constexpr auto kAfterSign = std::chrono::milliseconds(10);
+constexpr auto kSettleWithoutSign = std::chrono::milliseconds(50);
+constexpr auto kSignPoll = std::chrono::milliseconds(2);
 
 // EWMH: requests from a pager or a tool acting for the user are honoured
 // without focus-stealing checks.
@@ -166,6 +180,58 @@ public:
 
     // The window the keyboard goes to: the window manager's active window,
     // or without one, the input focus.
+    // The X server's time now: the time of a property change on a window
+    // of our own.
+    Time ServerTime() const {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        const Window window = XCreateWindow(m_display, root(), -1, -1, 1, 1, 0, CopyFromParent,
+                                            InputOnly, CopyFromParent, CWEventMask, &attributes);
+        XChangeProperty(m_display, window, Intern("TOLVANE_TIME"), XA_STRING, 8, PropModeAppend,
+                        nullptr, 0);
+        XEvent event;
+        XWindowEvent(m_display, window, PropertyChangeMask, &event);
+        XDestroyWindow(m_display, window);
+        return event.xproperty.time;
+    }
+
+    // The window's user time, from the window EWMH names for it if any;
+    // nothing when the window shows none.
+    std::optional<Time> UserTime(Window window) const {
+        const auto holder = Items(window, "_NET_WM_USER_TIME_WINDOW", XA_WINDOW);
+        const auto time =
+            Items(holder.empty() ? window : holder.front(), "_NET_WM_USER_TIME", XA_CARDINAL);
+        if (time.empty()) return std::nullopt;
+        return Time(time.front());
+    }
+
+    // Whether the input focus is on the window or inside it (a program may
+    // keep it on a child window of its own).
+    bool HoldsInputFocus(Window window) const {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        for (int depth = 0; focus != None && focus != PointerRoot && depth < 64; ++depth) {
+            if (focus == window) return true;
+            Window rootWindow = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(m_display, focus, &rootWindow, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr) XFree(children);
+            if (parent == rootWindow) return false;
+            focus = parent;
+        }
+        return false;
+    }
+
+    bool IsShown(Window window) const {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+
     Window ActiveWindow() const {
         if (HasWindowManager()) {
             const auto active = Items(root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
@@ -366,10 +432,13 @@ public:
     }
 
     bool Activate(NativeWindow window) override {
-        m_typingTarget = None;
-        if (window == 0) return false;
         XConnection x;
-        if (!x) return false;
+        // The keys are with the X server (each key's connection was synced
+        // as it closed); the window must read them before the focus goes.
+        if (x && m_typingTarget != None && m_typedSince) SettleAfterTyping(x);
+        m_typingTarget = None;
+        m_typedSince = false;
+        if (window == 0 || !x) return false;
         if (x.WindowManagerSupports("_NET_ACTIVE_WINDOW")) {
             x.SendToWindowManager(window, "_NET_ACTIVE_WINDOW", kSourceTool, CurrentTime,
                                   long(x.ActiveWindow()));
@@ -378,9 +447,13 @@ public:
             XSetInputFocus(x.display(), window, RevertToParent, CurrentTime);
         }
         XFlush(x.display());
-        // Keys go wherever the focus is: type only once the window has it.
+        // Keys go wherever the focus is: type only once the window is shown
+        // (a minimised one restored and mapped), active, and holds the input
+        // focus itself (a program under Wine takes it when it has taken the
+        // activation in).
         const auto deadline = std::chrono::steady_clock::now() + kActivationWait;
-        while (x.ActiveWindow() != window) {
+        while (x.ActiveWindow() != window || !x.IsShown(window) ||
+               (x.WindowManagerSupports("_NET_ACTIVE_WINDOW") && !x.HoldsInputFocus(window))) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             std::this_thread::sleep_for(kActivationPoll);
         }
@@ -403,10 +476,14 @@ public:
         if (keySym == NoSymbol) return;
         const KeyCode keyCode = XKeysymToKeycode(x.display(), keySym);
         if (keyCode == 0) return;
+        // No key press can be older than this.
+        m_lastKeyTime = x.ServerTime();
         // A press needs its release, or the key stays down for X.
         XTestFakeKeyEvent(x.display(), keyCode, True, CurrentTime);
         XTestFakeKeyEvent(x.display(), keyCode, False, CurrentTime);
-        XFlush(x.display());
+        XSync(x.display(), False);
+        m_typedSince = true;
+        m_lastKey = std::chrono::steady_clock::now();
     }
 
     void Pause(int milliseconds) override {
@@ -414,7 +491,26 @@ public:
     }
 
 private:
+    void SettleAfterTyping(const XConnection& x) const {
+        const auto readLastKey = [&] {
+            const std::optional<Time> user = x.UserTime(m_typingTarget);
+            // Server times wrap around after 49 days: compare as a distance.
+            return user && std::int32_t(std::uint32_t(*user) - std::uint32_t(m_lastKeyTime)) >= 0;
+        };
+        if (!x.UserTime(m_typingTarget)) {
+            std::this_thread::sleep_until(m_lastKey + kSettleWithoutSign);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kSignWait;
+        while (!readLastKey() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kSignPoll);
+        std::this_thread::sleep_for(kAfterSign);
+    }
+
     Window m_typingTarget = None;  // the window Activate saw become active
+    bool m_typedSince = false;     // keys went to it since
+    std::chrono::steady_clock::time_point m_lastKey;
+    Time m_lastKeyTime = CurrentTime;  // the server's time just before the last key
 };
 
 }  // namespace
