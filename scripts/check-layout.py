@@ -3,7 +3,8 @@
 
 - every library folder under src/ may include only the folders it is allowed
   to use, so no arrow between folders runs both ways and there is no cycle;
-- the demo server (server/) sees only src/wire;
+- the demo server (server/) sees only src/wire and, for the requests to
+  end the process, src/platform/core/termination_signals.h;
 - src/wire includes no Qt, src/connection and the platform core no widgets.
 
 Prints each broken rule and exits 1, or prints the folder graph and exits 0.
@@ -40,6 +41,8 @@ FORBIDDEN_HEADERS = [
     ("connection", re.compile(r"#include\s*<(QWidget|QDialog|QApplication|QtWidgets|QPushButton|QLabel|QMessageBox)"), "Qt Widgets"),
     ("platform/core", re.compile(r"#include\s*<(QWidget|QDialog|QApplication|QtWidgets|QGui|QtGui)"), "Qt GUI"),
 ]
+# What the demo server uses of the client's code besides wire/.
+SERVER_EXTRAS = {"platform/core/termination_signals.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
@@ -86,7 +89,7 @@ def main() -> int:
         if path.suffix not in (".h", ".cpp"):
             continue
         for inc in INCLUDE.findall(path.read_text(encoding="utf-8")):
-            if "/" in inc and not inc.startswith("wire/"):
+            if "/" in inc and not inc.startswith("wire/") and inc not in SERVER_EXTRAS:
                 errors.append(f"{path.relative_to(ROOT)}: the server may only include wire/, not {inc}")
 
     for a, b in edges:

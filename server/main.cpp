@@ -2,7 +2,8 @@
 #include "alert_server.h"
 #include "server_log.h"
 #include "server_options.h"
-#include "shutdown_signals.h"
+
+#include "platform/core/termination_signals.h"
 
 #include <QCoreApplication>
 
@@ -25,11 +26,12 @@ int main(int argc, char** argv) {
 
     ServerLog log;
     AlertServer server(options, log);
-    ShutdownSignals shutdownSignals;
+    // SIGTERM, SIGINT or SIGHUP (the console's close on Windows): stop in order.
+    tolvane::TerminationSignals shutdownSignals;
     if (!shutdownSignals.Install()) {
         std::fprintf(stderr, "tolvane-server: signal handlers not installed\n");
     }
-    QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &server,
+    QObject::connect(&shutdownSignals, &tolvane::TerminationSignals::terminationRequested, &server,
                      [&](int number) {
                          log.Line("signal " + std::to_string(number));
                          server.Stop();

@@ -3,9 +3,8 @@
 #include "platform/core/one_line_text.h"
 #include "platform/core/text_codec.h"
 #include "platform/core/text_lines.h"
+#include "storage/kept_file.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringView>
 
 #include <algorithm>
@@ -109,25 +108,15 @@ std::string FundJournal::ToBytes() const {
 }
 
 bool FundJournal::LoadJournal(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const KeptFileRead read = ReadKeptFile(path);
+    if (read.state != KeptFileRead::State::Read) {
         *this = FundJournal();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    *this = FromBytes(std::string(bytes.constData(), std::size_t(bytes.size())));
+    *this = FromBytes(read.bytes);
     return true;
 }
 
-bool FundJournal::SaveJournal(const QString& path) const {
-    const std::string bytes = ToBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
+bool FundJournal::SaveJournal(const QString& path) const { return WriteKeptFile(path, ToBytes()); }
 
 }  // namespace tolvane

@@ -7,7 +7,6 @@
 #include "http_test_client.h"
 #include "market_board.h"
 #include "server_fixture.h"
-#include "shutdown_signals.h"
 #include "wait.h"
 #include "wire/json_text.h"
 #include "wire/message_frame.h"
@@ -18,7 +17,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
-#include <csignal>
 #include <map>
 #include <set>
 #include <string>
@@ -323,20 +321,6 @@ TEST_F(LoopbackTest, StoppingWithoutClientsStillFinishes) {
     StopServer();
     EXPECT_EQ(m_stoppedCount, 1);
     EXPECT_TRUE(Logged("stopping: bye to 0 clients"));
-}
-
-TEST(ShutdownSignalsTest, SigtermBecomesAShutdownRequest) {
-    ShutdownSignals shutdown;
-    ASSERT_TRUE(shutdown.Install());
-    int received = 0;
-    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested,
-                     [&](int number) { received = number; });
-    ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_TRUE(WaitUntil([&] { return received != 0; }));
-    EXPECT_EQ(received, SIGTERM);
-    // One instance at a time.
-    ShutdownSignals second;
-    EXPECT_FALSE(second.Install());
 }
 
 }  // namespace
