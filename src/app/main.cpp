@@ -1,5 +1,6 @@
 #include "app/alert_export.h"
 #include "app/command_line.h"
+#include "app/display_platform.h"
 #include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/monitor_dlg.h"
@@ -58,6 +59,12 @@ int RunExport(int argc, char** argv) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (IsExportCommand({QString::fromLocal8Bit(argv[i])})) return RunExport(argc, argv);
+    }
+    // Through XWayland on a Wayland desktop: the window's place, its staying
+    // on top and the bridge to market programs need X11.
+    if (const QByteArray platform = QtPlatformToUse(CurrentDisplayEnvironment());
+        !platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));

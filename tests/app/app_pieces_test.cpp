@@ -1,6 +1,7 @@
 // The small pieces the main window is built from: start-up after the first
 // paint, the logged-in check, the update offer and where files go.
 #include "app/command_line.h"
+#include "app/display_platform.h"
 #include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/logged_in_guard.h"
@@ -148,6 +149,25 @@ TEST(FileLayoutTest, TheWorkingFoldersDatOnlyForABuildTreeOrWhenAskedFor) {
         const FileLayout layout = ChooseFileLayout(c.share, data, c.dat);
         EXPECT_EQ(layout.soundFolder, c.soundFolder);
         EXPECT_EQ(layout.dayFolder, c.dayFolder);
+    }
+}
+
+TEST(DisplayPlatformTest, AWaylandDesktopRunsTheClientThroughXWaylandUnlessTheUserChose) {
+    struct Case {
+        const char* name;
+        DisplayEnvironment env;
+        QByteArray platform;
+    } cases[] = {
+        {"an X11 desktop", {"", "", ":0"}, ""},
+        {"Wayland with XWayland", {"", "wayland-0", ":0"}, "xcb"},
+        {"Wayland without XWayland", {"", "wayland-0", ""}, ""},
+        {"the user's own platform on Wayland", {"wayland", "wayland-0", ":0"}, ""},
+        {"the user's xcb", {"xcb", "wayland-0", ":0"}, ""},
+        {"no display at all", {"", "", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QtPlatformToUse(c.env), c.platform);
     }
 }
 
