@@ -5,6 +5,7 @@
 #include "app/first_paint.h"
 #include "app/monitor_dlg.h"
 #include "app/session_end.h"
+#include "platform/core/qt_chinese.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/termination_signals.h"
 #include "platform/core/text_codec.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    UseChineseForQtTexts(app);
     // The program's texts and files are UTF-8 whatever the locale says;
     // the window titles X is given follow the C library's character set.
     UseUtf8CharacterSet();

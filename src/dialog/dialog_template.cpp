@@ -1,5 +1,7 @@
 #include "dialog/dialog_template.h"
 
+#include "dialog/calendar_popup.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -99,10 +101,12 @@ QMap<int, QWidget*> CreateControls(QWidget* parent, const DialogTemplate& tpl,
             }
             case ControlKind::Edit: w = new QLineEdit(c.text, parent); break;
             case ControlKind::DatePicker: {
-                // The short date form, the calendar opening under the field.
+                // The short date form, the calendar opening under the field,
+                // aligned to its right edge.
                 auto* d = new QDateEdit(parent);
                 d->setDisplayFormat(QStringLiteral("yyyy/M/d"));
                 d->setCalendarPopup(true);
+                AlignCalendarToTheRight(d);
                 w = d;
                 break;
             }

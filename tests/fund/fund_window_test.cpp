@@ -2,6 +2,7 @@
 // journal's changes reaching the chart, the scroll range, delete by hover
 // and D, reset, and what is read and written in "fin".
 #include "box_recorder.h"
+#include "dialog/calendar_popup.h"
 #include "fund/add_record_dlg.h"
 #include "fund/chart_geometry.h"
 #include "fund/finance_dlg.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -326,6 +328,38 @@ TEST_F(FundWindowTest, EntryDialogChecksItsInputAndKeepsItForNextTime) {
     QApplication::sendEvent(value, &enter);
     EXPECT_TRUE(add.isVisible());
     EXPECT_EQ(dlg.journal().count(), 2);
+}
+
+TEST(CalendarPopupTest, OpensUnderTheFieldAlignedRightAndStaysOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize popup(250, 200);
+    struct Case {
+        const char* name;
+        QRect field;
+        QPoint at;
+    } cases[] = {
+        {"room below: right edges aligned", QRect(600, 300, 150, 22), QPoint(500, 322)},
+        {"no room below: above the field", QRect(600, 900, 150, 22), QPoint(500, 700)},
+        {"near the left edge: pulled in", QRect(10, 300, 150, 22), QPoint(0, 322)},
+        {"past the right edge: pulled in", QRect(1200, 300, 150, 22), QPoint(1030, 322)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CalendarPopupPosition(c.field, popup, screen), c.at);
+    }
+}
+
+TEST_F(FundWindowTest, TheDatePickersCalendarOpensAlignedToItsRightEdge) {
+    CFinanceDlg& dlg = Open();
+    CAddRecordDlg& add = *dlg.addRecordDlg();
+    add.show();
+    auto* date = add.controlAs<QDateEdit>(1029);
+    QWidget* popup = date->calendarWidget()->window();
+    popup->show();
+    const QRect field(date->mapToGlobal(QPoint(0, 0)), date->size());
+    EXPECT_EQ(popup->frameGeometry().right(), field.right());
+    EXPECT_EQ(popup->frameGeometry().top(), field.bottom() + 1);
+    popup->hide();
 }
 
 TEST_F(FundWindowTest, TitleDialogChecksLengthAndRetitlesTheChart) {
