@@ -32,14 +32,25 @@ std::string CsvField(const QString& text) {
     return quoted + '"';
 }
 
-std::string AlertsCsv(const std::vector<std::string_view>& alertLines) {
+QString NotAFormula(const QString& text) {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !kFormulaStarts.contains(text.front())) return text;
+    return QLatin1Char('\'') + text;
+}
+
+std::string AlertsCsv(const std::string& day, const std::vector<std::string_view>& alertLines) {
     std::string csv = kByteOrderMark;
-    AppendRow(csv, {QStringLiteral("时间"), QStringLiteral("代码"), QStringLiteral("名称"),
-                    QStringLiteral("现价"), QStringLiteral("涨幅"), QStringLiteral("类型"),
-                    QStringLiteral("说明"), QStringLiteral("红色")});
+    AppendRow(csv, {QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("代码"),
+                    QStringLiteral("名称"), QStringLiteral("现价"), QStringLiteral("涨幅"),
+                    QStringLiteral("类型"), QStringLiteral("说明"), QStringLiteral("红色")});
+    const QString date = day.size() == 8
+                             ? QString::fromStdString(day.substr(0, 4) + '-' + day.substr(4, 2) +
+                                                      '-' + day.substr(6, 2))
+                             : QString::fromStdString(day);
     for (std::string_view line : alertLines) {
         const AlarmFields f = AlarmItem(line).Fields();
-        AppendRow(csv, {f.time, f.code, f.name, f.figure, f.change, f.type, f.info,
+        AppendRow(csv, {date, f.time, f.code, NotAFormula(f.name), f.figure, f.change,
+                        NotAFormula(f.type), NotAFormula(f.info),
                         f.firstCategory ? QStringLiteral("是") : QStringLiteral("否")});
     }
     return csv;

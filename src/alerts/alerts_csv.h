@@ -1,7 +1,10 @@
 #pragma once
 // The day's alerts as CSV for spreadsheet programs: UTF-8 with a byte-order
-// mark, one header row in the list's own words, one row per alert with the
-// values as the list shows them, quoted as RFC 4180 asks, rows ended by CR LF.
+// mark, one header row in the list's own words, one row per alert with its
+// day and the values as the list shows them, quoted as RFC 4180 asks, rows
+// ended by CR LF. A name, kind or remark that a spreadsheet would take for a
+// formula (beginning with =, +, -, @, a TAB or a CR) gets a leading
+// apostrophe, the usual guard.
 #include <QString>
 
 #include <string>
@@ -10,8 +13,13 @@
 
 namespace tolvane {
 
-// The header and one row per alert line (JSON texts in the system code page).
-std::string AlertsCsv(const std::vector<std::string_view>& alertLines);
+// The header and one row per alert line (JSON texts in the system code
+// page) of the day `day` ("YYYYMMDD", shown as "YYYY-MM-DD").
+std::string AlertsCsv(const std::string& day, const std::vector<std::string_view>& alertLines);
+
+// A text as a spreadsheet must not run it: with a leading apostrophe when it
+// begins with a character that starts a formula.
+QString NotAFormula(const QString& text);
 
 // One field: quoted when it holds a comma, a quote, CR or LF (quotes doubled).
 std::string CsvField(const QString& text);

@@ -88,8 +88,9 @@ QString ExportFileName(const std::string& date) {
     return QStringLiteral("预警%1.csv").arg(QString::fromStdString(date));
 }
 
-bool WriteAlertsCsv(const QString& path, const std::string& dayLog, QString* error) {
-    const std::string csv = AlertsCsv(CompleteLines(dayLog));
+bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayLog,
+                    QString* error) {
+    const std::string csv = AlertsCsv(day, CompleteLines(dayLog));
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) &&
         file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit()) {
@@ -118,13 +119,13 @@ int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostre
         std::string log;
         if (!ReadDay(dat.filePath(args.day), log, err)) return 1;
         if (args.out.isEmpty()) {
-            const std::string csv = AlertsCsv(CompleteLines(log));
+            const std::string csv = AlertsCsv(args.day.toStdString(), CompleteLines(log));
             out.write(csv.data(), std::streamsize(csv.size()));
             out.flush();
             return out ? 0 : 1;
         }
         QString error;
-        if (!WriteAlertsCsv(args.out, log, &error)) {
+        if (!WriteAlertsCsv(args.out, args.day.toStdString(), log, &error)) {
             err << "cannot write " << args.out.toStdString() << ": " << error.toStdString() << '\n';
             return 1;
         }
@@ -134,7 +135,7 @@ int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostre
     const QStringList days = dat.entryList(QDir::Files, QDir::Name).filter(DayName());
     if (days.isEmpty()) {
         err << "no day files in " << QDir::toNativeSeparators(args.dat).toStdString() << '\n';
-        return 0;
+        return 1;
     }
     if (!QDir().mkpath(args.out)) {
         err << "cannot make the folder " << args.out.toStdString() << '\n';
@@ -147,7 +148,7 @@ int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostre
         const QString target = QDir(args.out).filePath(ExportFileName(day.toStdString()));
         if (!ReadDay(dat.filePath(day), log, err)) {
             code = 1;
-        } else if (!WriteAlertsCsv(target, log, &error)) {
+        } else if (!WriteAlertsCsv(target, day.toStdString(), log, &error)) {
             err << "cannot write " << target.toStdString() << ": " << error.toStdString() << '\n';
             code = 1;
         }

@@ -12,9 +12,10 @@ namespace tolvane {
 // "预警YYYYMMDD.csv", the name a day's export gets.
 QString ExportFileName(const std::string& date);
 
-// Writes the CSV of a day log through a temporary file (a failed write
+// Writes the CSV of a day's log ("YYYYMMDD") through a temporary file (a failed write
 // leaves no half file); false with the reason.
-bool WriteAlertsCsv(const QString& path, const std::string& dayLog, QString* error);
+bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayLog,
+                    QString* error);
 
 // Whether the arguments ask for an export (--export-alerts).
 bool IsExportCommand(const QStringList& arguments);

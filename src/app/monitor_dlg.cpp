@@ -247,7 +247,7 @@ void CmonitorDlg::ExportTodaysAlerts() {
     const QString path = m_services.askSaveFile(this, suggested);
     if (path.isEmpty()) return;
     QString error;
-    if (!WriteAlertsCsv(path, m_strDayLog, &error))
+    if (!WriteAlertsCsv(path, day, m_strDayLog, &error))
         ShowMessageBox(this, QStringLiteral("导出失败：%1").arg(error), kCaptionNotice,
                        BoxButtons::Ok);
 }

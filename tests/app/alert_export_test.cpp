@@ -17,9 +17,11 @@ namespace {
 const std::string kAlert =
     R"({"type":"stock","ti":"09:31:02","co":"600000","na":"浦发银行","no":"1234","ra":"2.5","tp":"快速拉升","in":"涨速","ct":"1"})"
     "\n";
-const std::string kCsv =
-    "\xEF\xBB\xBF时间,代码,名称,现价,涨幅,类型,说明,红色\r\n"
-    "09:31:02,600000,浦发银行,12.34,2.5%,快速拉升,涨速,是\r\n";
+const std::string kCsvHeader = "\xEF\xBB\xBF日期,时间,代码,名称,现价,涨幅,类型,说明,红色\r\n";
+// kAlert's row on that day.
+std::string Row(const std::string& date) {
+    return date + ",09:31:02,600000,浦发银行,12.34,2.5%,快速拉升,涨速,是\r\n";
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -45,21 +47,21 @@ TEST_F(MonitorTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
 
     ExportRun run = Export({"--export-alerts", "20261214", "--dat", dat});
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, kCsv);
+    EXPECT_EQ(run.out, kCsvHeader + Row("2026-12-14"));
     EXPECT_TRUE(run.err.empty());
 
     const QString file = home.filePath("one.csv");
     run = Export({"--export-alerts=20261215", "--out", file, "--dat", dat});
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.out.empty());
-    EXPECT_EQ(ReadAll(file).toStdString(), kCsv + kCsv.substr(kCsv.find("\r\n") + 2));
+    EXPECT_EQ(ReadAll(file).toStdString(), kCsvHeader + Row("2026-12-15") + Row("2026-12-15"));
 
     // The working folder's "dat" when no --dat is given.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(home.path()));
     run = Export({"--export-alerts", "20261214"});
     QDir::setCurrent(previous);
-    EXPECT_EQ(run.out, kCsv);
+    EXPECT_EQ(run.out, kCsvHeader + Row("2026-12-14"));
 
     const QString folder = home.filePath("exports/all");
     QFile junk(QDir(dat).filePath("notes.txt"));
@@ -69,7 +71,8 @@ TEST_F(MonitorTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               QStringList({"预警20261214.csv", "预警20261215.csv"}));
-    EXPECT_EQ(ReadAll(QDir(folder).filePath("预警20261214.csv")).toStdString(), kCsv);
+    EXPECT_EQ(ReadAll(QDir(folder).filePath("预警20261214.csv")).toStdString(),
+              kCsvHeader + Row("2026-12-14"));
 }
 
 TEST_F(MonitorTest, TheExportCommandSaysWhatIsWrong) {
@@ -88,6 +91,9 @@ TEST_F(MonitorTest, TheExportCommandSaysWhatIsWrong) {
         {{"--export-alerts", "20261213", "--dat", dat}, 1, "cannot be read"},
         {{"--export-alerts", "2026121", "--dat", dat}, 2, "YYYYMMDD"},
         {{"--export-alerts", "all", "--dat", dat}, 2, "needs --out"},
+        {{"--export-alerts", "all", "--out", home.filePath("all"), "--dat", home.filePath("none")},
+         1,
+         "no day files"},
         {{"--export-alerts", "20261213", "--bogus"}, 2, "unknown argument"},
         {{"--export-alerts", "20261213", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat},
          1,
@@ -123,7 +129,7 @@ TEST_F(MonitorTest, TheMoreMenuExportsTodaysAlertsFromMemory) {
     ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 1; }));
     dlg->OnMenuCommand(9006);
     EXPECT_TRUE(suggested.endsWith("/预警20261215.csv")) << suggested.toStdString();
-    EXPECT_EQ(ReadAll(answer).toStdString(), kCsv);
+    EXPECT_EQ(ReadAll(answer).toStdString(), kCsvHeader + Row("2026-12-15"));
 
     // Cancelled: nothing written; a place that cannot be written: a box says so.
     answer.clear();

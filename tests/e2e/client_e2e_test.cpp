@@ -146,8 +146,8 @@ TEST_F(EndToEndTest, AlertsExportWithoutADisplayOrAConnection) {
     ASSERT_TRUE(exporter.waitForFinished(15000));
     EXPECT_EQ(exporter.exitCode(), 0) << exporter.readAllStandardError().toStdString();
     EXPECT_EQ(exporter.readAllStandardOutput().toStdString(),
-              "\xEF\xBB\xBF时间,代码,名称,现价,涨幅,类型,说明,红色\r\n"
-              "09:31:02,600000,浦发银行,12.34,%,,,是\r\n");
+              "\xEF\xBB\xBF日期,时间,代码,名称,现价,涨幅,类型,说明,红色\r\n"
+              "2026-12-14,09:31:02,600000,浦发银行,12.34,%,,,是\r\n");
 
     exporter.start(BuildDir() + "/tolvane", {"--export-alerts", "20261201"});
     ASSERT_TRUE(exporter.waitForFinished(15000));
