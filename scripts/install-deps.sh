@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev
   libqt6opengl6-dev libgl-dev qt6-translations-l10n
-  libjsoncpp-dev zlib1g-dev libx11-dev libxtst-dev
+  libjsoncpp-dev libxlsxwriter-dev zlib1g-dev libx11-dev libxtst-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core python3
   xvfb xauth openbox x11-utils wmctrl xdotool imagemagick locales

@@ -1,6 +1,7 @@
 #include "app/alert_export.h"
 
 #include "alerts/alerts_csv.h"
+#include "alerts/alerts_workbook.h"
 #include "platform/core/text_codec.h"
 #include "storage/day_alerts.h"
 #include "storage/scrambled_file.h"
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 
 #include <ostream>
+#include <vector>
 
 namespace tolvane {
 
@@ -84,8 +86,14 @@ bool ReadDay(const QString& path, std::string& log, std::ostream& err) {
 
 }  // namespace
 
-QString ExportFileName(const std::string& date) {
-    return QStringLiteral("预警%1.csv").arg(QString::fromStdString(date));
+QString ExportFileName(const std::string& date, const char* suffix) {
+    return QStringLiteral("预警%1%2").arg(QString::fromStdString(date), QLatin1String(suffix));
+}
+
+bool WriteDayExport(const QString& path, const std::string& day, const std::string& dayLog,
+                    QString* error) {
+    if (IsWorkbookPath(path)) return WriteAlertsWorkbook(path, {{day, dayLog}}, error);
+    return WriteAlertsCsv(path, day, dayLog, error);
 }
 
 bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayLog,
@@ -125,7 +133,7 @@ int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostre
             return out ? 0 : 1;
         }
         QString error;
-        if (!WriteAlertsCsv(args.out, args.day.toStdString(), log, &error)) {
+        if (!WriteDayExport(args.out, args.day.toStdString(), log, &error)) {
             err << "cannot write " << args.out.toStdString() << ": " << error.toStdString() << '\n';
             return 1;
         }
@@ -136,6 +144,25 @@ int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostre
     if (days.isEmpty()) {
         err << "no day files in " << QDir::toNativeSeparators(args.dat).toStdString() << '\n';
         return 1;
+    }
+    if (IsWorkbookPath(args.out)) {
+        // Every day in one workbook, a sheet each.
+        std::vector<DayAlerts> all;
+        int code = 0;
+        for (const QString& day : days) {
+            std::string log;
+            if (!ReadDay(dat.filePath(day), log, err)) {
+                code = 1;
+                continue;
+            }
+            all.push_back({day.toStdString(), std::move(log)});
+        }
+        QString error;
+        if (!WriteAlertsWorkbook(args.out, all, &error)) {
+            err << "cannot write " << args.out.toStdString() << ": " << error.toStdString() << '\n';
+            return 1;
+        }
+        return code;
     }
     if (!QDir().mkpath(args.out)) {
         err << "cannot make the folder " << args.out.toStdString() << '\n';

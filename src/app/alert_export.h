@@ -1,6 +1,7 @@
 #pragma once
-// The day's alerts written out as CSV: the command-line export of day files
-// (no window, no connection) and the file the "导出今日预警…" command writes.
+// The day's alerts written out as an Excel workbook or as CSV: the
+// command-line export of day files (no window, no connection) and the file
+// the "导出今日预警…" command writes.
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +10,13 @@
 
 namespace tolvane {
 
-// "预警YYYYMMDD.csv", the name a day's export gets.
-QString ExportFileName(const std::string& date);
+// "预警YYYYMMDD.csv" (or ".xlsx"), the name a day's export gets.
+QString ExportFileName(const std::string& date, const char* suffix = ".csv");
+
+// Writes a day's export to `path`: a workbook for a ".xlsx" path, CSV for
+// any other; false with the reason.
+bool WriteDayExport(const QString& path, const std::string& day, const std::string& dayLog,
+                    QString* error);
 
 // Writes the CSV of a day's log ("YYYYMMDD") through a temporary file (a failed write
 // leaves no half file); false with the reason.

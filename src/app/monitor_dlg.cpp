@@ -1,5 +1,6 @@
 #include "app/monitor_dlg.h"
 
+#include "alerts/alerts_workbook.h"
 #include "app/alert_export.h"
 #include "app/app_icon.h"
 #include "app/first_paint.h"
@@ -243,11 +244,14 @@ void CmonitorDlg::ExportTodaysAlerts() {
     const std::string day = m_strToday.empty() ? TodayText() : m_strToday;
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(ExportFileName(day));
-    const QString path = m_services.askSaveFile(this, suggested);
+            .filePath(ExportFileName(day, ".xlsx"));
+    QString path = m_services.askSaveFile(this, suggested);
     if (path.isEmpty()) return;
+    // A name without either ending is a workbook, the first choice offered.
+    if (!IsWorkbookPath(path) && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
     QString error;
-    if (!WriteAlertsCsv(path, day, m_strDayLog, &error))
+    if (!WriteDayExport(path, day, m_strDayLog, &error))
         ShowMessageBox(this, QStringLiteral("导出失败：%1").arg(error), kCaptionNotice,
                        BoxButtons::Ok);
 }

@@ -18,8 +18,9 @@ void CompleteServices(MonitorServices& services) {
     if (!services.webPages) services.webPages = LoadWebPage;
     if (!services.askSaveFile) {
         services.askSaveFile = [](QWidget* owner, const QString& suggested) {
-            return QFileDialog::getSaveFileName(owner, QStringLiteral("导出今日预警"), suggested,
-                                                QStringLiteral("CSV 文件 (*.csv)"));
+            return QFileDialog::getSaveFileName(
+                owner, QStringLiteral("导出今日预警"), suggested,
+                QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
         };
     }
     if (!services.exitProcess) {

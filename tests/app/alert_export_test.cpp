@@ -73,6 +73,15 @@ TEST_F(MonitorTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
               QStringList({"预警20261214.csv", "预警20261215.csv"}));
     EXPECT_EQ(ReadAll(QDir(folder).filePath("预警20261214.csv")).toStdString(),
               kCsvHeader + Row("2026-12-14"));
+
+    // A workbook for an .xlsx name: one day, or every day in one file.
+    for (const char* day : {"20261214", "all"}) {
+        SCOPED_TRACE(day);
+        const QString book = home.filePath(QStringLiteral("%1.xlsx").arg(day));
+        run = Export({"--export-alerts", day, "--out", book, "--dat", dat});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(ReadAll(book).startsWith("PK"));  // a zip, as every .xlsx
+    }
 }
 
 TEST_F(MonitorTest, TheExportCommandSaysWhatIsWrong) {
@@ -128,8 +137,12 @@ TEST_F(MonitorTest, TheMoreMenuExportsTodaysAlertsFromMemory) {
     peer.Send(alert);
     ASSERT_TRUE(WaitUntil([&] { return dlg->m_alarmList.rowCount() == 1; }));
     dlg->OnMenuCommand(9006);
-    EXPECT_TRUE(suggested.endsWith("/预警20261215.csv")) << suggested.toStdString();
+    // A workbook is offered first; CSV when the user picks it.
+    EXPECT_TRUE(suggested.endsWith("/预警20261215.xlsx")) << suggested.toStdString();
     EXPECT_EQ(ReadAll(answer).toStdString(), kCsvHeader + Row("2026-12-15"));
+    answer = home.filePath("today");
+    dlg->OnMenuCommand(9006);
+    EXPECT_TRUE(ReadAll(home.filePath("today.xlsx")).startsWith("PK"));
 
     // Cancelled: nothing written; a place that cannot be written: a box says so.
     answer.clear();
