@@ -4,6 +4,7 @@
 #include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/monitor_dlg.h"
+#include "app/quiet_messages.h"
 #include "app/session_end.h"
 #include "platform/core/qt_chinese.h"
 #include "platform/core/single_instance.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (IsExportCommand({QString::fromLocal8Bit(argv[i])})) return RunExport(argc, argv);
     }
+    QuietKnownNoise();
     // Through XWayland on a Wayland desktop: the window's place, its staying
     // on top and the bridge to market programs need X11.
     if (const QByteArray platform = QtPlatformToUse(CurrentDisplayEnvironment());

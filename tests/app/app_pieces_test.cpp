@@ -5,6 +5,7 @@
 #include "app/file_layout.h"
 #include "app/first_paint.h"
 #include "app/logged_in_guard.h"
+#include "app/quiet_messages.h"
 #include "app/update_offer.h"
 #include "connection/connection_state.h"
 #include "platform/gui/message_box.h"
@@ -168,6 +169,29 @@ TEST(DisplayPlatformTest, AWaylandDesktopRunsTheClientThroughXWaylandUnlessTheUs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QtPlatformToUse(c.env), c.platform);
+    }
+}
+
+TEST(QuietMessagesTest, OnlyTheEnginesAdviceIsKeptOffStandardError) {
+    struct Case {
+        QtMsgType type;
+        const char* text;
+        bool noise;
+    } cases[] = {
+        {QtWarningMsg,
+         "Qt WebEngine seems to be initialized from a plugin. Please set "
+         "Qt::AA_ShareOpenGLContexts",
+         true},
+        {QtWarningMsg,
+         "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.",
+         true},
+        {QtWarningMsg, "No audio device detected", false},
+        {QtCriticalMsg, "Qt WebEngine seems to be initialized from a plugin.", false},
+        {QtWarningMsg, "the fund journal could not be written", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsKnownNoise(c.type, QString::fromUtf8(c.text)), c.noise);
     }
 }
 

@@ -15,7 +15,7 @@ QString EndToEndTest::BuildDir() { return QStringLiteral(TOLVANE_BUILD_DIR); }
 
 void EndToEndTest::SetUp() {
     ASSERT_TRUE(root.isValid());
-    for (const char* sub : {"home", "tmp", "work", "work/dat"})
+    for (const char* sub : {"home", "tmp", "run", "work", "work/dat"})
         ASSERT_TRUE(QDir(root.path()).mkpath(sub));
     workDir = root.filePath("work");
     for (const char* wav : {"1.wav", "2.wav"})
@@ -32,6 +32,10 @@ void EndToEndTest::SetUp() {
     m_env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
     m_env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
     m_env.insert("TMPDIR", root.filePath("tmp"));
+    // What a desktop session has: a private runtime folder.
+    QFile::setPermissions(root.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
     m_env.insert("TOLVANE_TODAY", "20261215");
     m_env.remove("WAYLAND_DISPLAY");
 
