@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package (build/tolvane_<version>_<arch>.deb): installs
+# Builds the Debian packages (build/package/tolvane_<version>_<arch>.deb and
+# tolvane-help_<version>_<arch>.deb): installs
 # what is missing, builds, then cpack with the dependencies computed from the
 # binaries (dpkg-shlibdeps).
 set -euo pipefail

@@ -71,27 +71,48 @@ TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesIn
     EXPECT_TRUE(QDir(home + "/dat").isEmpty());
 }
 
-TEST_F(EndToEndTest, TheDebianPackageHoldsTheProgramWithComputedDependencies) {
+TEST_F(EndToEndTest, TheDebianPackagesHoldTheClientAndTheHelpPageApart) {
     const QString out = root.filePath("package");
     QByteArray log;
     ASSERT_TRUE(RunCommand(
         "cpack", {"--config", BuildDir() + "/CPackConfig.cmake", "-G", "DEB", "-B", out}, &log))
         << log.toStdString();
+    // The client, and the help page with the browser engine apart.
     const QStringList debs = QDir(out).entryList({"*.deb"}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1);
-    const QString deb = QDir(out).filePath(debs[0]);
-    QByteArray contents, depends;
-    ASSERT_TRUE(RunCommand("dpkg-deb", {"-c", deb}, &contents));
-    for (const char* path : {"./usr/bin/tolvane", "./usr/bin/tolvane-server",
-                             "./usr/lib/tolvane/libtolvane_webview.so", "./usr/share/tolvane/1.wav",
-                             "./usr/share/applications/tolvane.desktop",
-                             "./usr/share/icons/hicolor/48x48/apps/tolvane.png",
-                             "./usr/lib/systemd/user/tolvane-demo-server.service"})
+    ASSERT_EQ(debs.size(), 2) << debs.join(' ').toStdString();
+    const QString client =
+        QDir(out).filePath(debs.filter(QRegularExpression("^tolvane_")).value(0));
+    const QString help = QDir(out).filePath(debs.filter("tolvane-help_").value(0));
+    const auto field = [&](const QString& deb, const char* name) {
+        QByteArray value;
+        EXPECT_TRUE(RunCommand("dpkg-deb", {"-f", deb, name}, &value));
+        return value;
+    };
+    QByteArray contents;
+    ASSERT_TRUE(RunCommand("dpkg-deb", {"-c", client}, &contents));
+    for (const char* path :
+         {"./usr/bin/tolvane", "./usr/bin/tolvane-server", "./usr/share/tolvane/1.wav",
+          "./usr/share/applications/tolvane.desktop",
+          "./usr/share/icons/hicolor/48x48/apps/tolvane.png",
+          "./usr/lib/systemd/user/tolvane-demo-server.service"})
         EXPECT_TRUE(contents.contains(path)) << path;
-    ASSERT_TRUE(RunCommand("dpkg-deb", {"-f", deb, "Depends"}, &depends));
-    for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libqt6webenginewidgets6",
-                                "libjsoncpp25", "libxtst6", "fonts-arphic-uming", "fonts-noto-cjk"})
+    EXPECT_FALSE(contents.contains("libtolvane_webview.so"));
+    const QByteArray depends = field(client, "Depends");
+    for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libjsoncpp25", "libxtst6",
+                                "fonts-arphic-uming", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.contains(package)) << package << " in " << depends.toStdString();
+    // Neither the browser engine nor a second CJK font come with the client.
+    for (const char* package : {"libqt6webengine", "fonts-noto-cjk"})
+        EXPECT_FALSE(depends.contains(package)) << package << " in " << depends.toStdString();
+    EXPECT_TRUE(field(client, "Recommends").contains("tolvane-help"));
+    // Stripped: the program is its code, not its debug information.
+    EXPECT_LT(field(client, "Installed-Size").trimmed().toInt(), 4000);
+
+    ASSERT_TRUE(RunCommand("dpkg-deb", {"-c", help}, &contents));
+    EXPECT_TRUE(contents.contains("./usr/lib/tolvane/libtolvane_webview.so"));
+    const QByteArray helpDepends = field(help, "Depends");
+    EXPECT_TRUE(helpDepends.contains("libqt6webenginewidgets6")) << helpDepends.toStdString();
+    EXPECT_TRUE(helpDepends.contains("tolvane (=")) << helpDepends.toStdString();
 }
 
 }  // namespace
