@@ -32,6 +32,12 @@ std::string CsvField(const QString& text) {
     return quoted + '"';
 }
 
+QString DayAsDate(const std::string& day) {
+    if (day.size() != 8) return QString::fromStdString(day);
+    return QString::fromStdString(day.substr(0, 4) + '-' + day.substr(4, 2) + '-' +
+                                  day.substr(6, 2));
+}
+
 QString NotAFormula(const QString& text) {
     static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
     if (text.isEmpty() || !kFormulaStarts.contains(text.front())) return text;
@@ -43,10 +49,7 @@ std::string AlertsCsv(const std::string& day, const std::vector<std::string_view
     AppendRow(csv, {QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("代码"),
                     QStringLiteral("名称"), QStringLiteral("现价"), QStringLiteral("涨幅"),
                     QStringLiteral("类型"), QStringLiteral("说明"), QStringLiteral("红色")});
-    const QString date = day.size() == 8
-                             ? QString::fromStdString(day.substr(0, 4) + '-' + day.substr(4, 2) +
-                                                      '-' + day.substr(6, 2))
-                             : QString::fromStdString(day);
+    const QString date = DayAsDate(day);
     for (std::string_view line : alertLines) {
         const AlarmFields f = AlarmItem(line).Fields();
         AppendRow(csv, {date, f.time, f.code, NotAFormula(f.name), f.figure, f.change,

@@ -17,6 +17,9 @@ namespace tolvane {
 // page) of the day `day` ("YYYYMMDD", shown as "YYYY-MM-DD").
 std::string AlertsCsv(const std::string& day, const std::vector<std::string_view>& alertLines);
 
+// "YYYYMMDD" as "YYYY-MM-DD" (any other text as it is).
+QString DayAsDate(const std::string& day);
+
 // A text as a spreadsheet must not run it: with a leading apostrophe when it
 // begins with a character that starts a formula.
 QString NotAFormula(const QString& text);

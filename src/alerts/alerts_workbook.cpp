@@ -1,6 +1,7 @@
 #include "alerts/alerts_workbook.h"
 
 #include "alerts/alarm_item.h"
+#include "alerts/alerts_csv.h"
 #include "alerts/leading_number.h"
 
 #include <QDir>
@@ -46,12 +47,6 @@ double TextWidth(const QString& text) {
     return width;
 }
 
-QString DateOf(const std::string& day) {
-    if (day.size() != 8) return QString::fromStdString(day);
-    return QString::fromStdString(day.substr(0, 4) + '-' + day.substr(4, 2) + '-' +
-                                  day.substr(6, 2));
-}
-
 std::vector<std::string_view> Lines(const std::string& log) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -62,7 +57,7 @@ std::vector<std::string_view> Lines(const std::string& log) {
 
 bool WriteSheet(lxw_workbook* book, const DayAlerts& day, lxw_format* bold, lxw_format* price,
                 lxw_format* percent) {
-    const QString date = DateOf(day.day);
+    const QString date = DayAsDate(day.day);
     lxw_worksheet* sheet = workbook_add_worksheet(book, date.toStdString().c_str());
     if (sheet == nullptr) return false;
     double widths[kColumns];
