@@ -67,8 +67,13 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     ASSERT_TRUE(CloseClientWindow());
     ASSERT_TRUE(client->waitForFinished(15000));
     EXPECT_EQ(client->exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(client->readAllStandardError())
-                    .contains(QStringLiteral("message box [提示] 确定退出吗？")));
+    const QByteArray said = client->readAllStandardError();
+    EXPECT_TRUE(
+        QString::fromUtf8(said).contains(QStringLiteral("message box [提示] 确定退出吗？")));
+    // Start, a login, alerts by the hundred, quitting: nothing on standard
+    // error but real problems.
+    const QStringList problems = RealProblems(said);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     const std::string log = ReadDayLog("20261215", workDir + "/dat");
     const auto lines = CompleteLines(log);
     ASSERT_GT(lines.size(), 5u);

@@ -13,6 +13,20 @@ namespace tolvane::test {
 
 QString EndToEndTest::BuildDir() { return QStringLiteral(TOLVANE_BUILD_DIR); }
 
+QStringList EndToEndTest::RealProblems(const QByteArray& standardError) {
+    static const QStringList kRealHere = {
+        QStringLiteral("Sandboxing disabled by user."), QStringLiteral("No audio device detected"),
+        QStringLiteral("PulseAudioService: pa_context_connect() failed")};
+    QStringList problems;
+    for (const QString& line : QString::fromUtf8(standardError).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || kRealHere.contains(line) ||
+            line.startsWith(QStringLiteral("message box [")))
+            continue;
+        problems << line;
+    }
+    return problems;
+}
+
 void EndToEndTest::SetUp() {
     ASSERT_TRUE(root.isValid());
     for (const char* sub : {"home", "tmp", "run", "work", "work/dat"})

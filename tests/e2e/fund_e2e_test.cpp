@@ -114,8 +114,10 @@ TEST_F(FundEndToEndTest, AWeekEnteredByHandOneDeletedWithDAndATitleSurviveAResta
     ASSERT_TRUE(MoveInWindow(chart, QPoint(80 + 3 * 80 + 5, 200)));
     RunEventsFor(300);
     ASSERT_TRUE(Xdotool({"key", "d"}));
+    QByteArray said;
     ASSERT_TRUE(WaitUntil([&] {
-        return client->readAllStandardError().contains("是否删除日期为 2026-12-18 的数据？");
+        said += client->readAllStandardError();
+        return said.contains("是否删除日期为 2026-12-18 的数据？");
     }));
 
     ASSERT_TRUE(ClickInWindow(chart, QPoint(124, stripTop + 12)));  // 设置标题
@@ -129,6 +131,11 @@ TEST_F(FundEndToEndTest, AWeekEnteredByHandOneDeletedWithDAndATitleSurviveAResta
 
     ASSERT_TRUE(CloseClientWindow());  // asks, answered yes
     ASSERT_TRUE(client->waitForFinished(15000));
+    // The chart, both dialogs and a delete: nothing on standard error but
+    // real problems.
+    said += client->readAllStandardError();
+    const QStringList problems = RealProblems(said);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(client->exitCode(), 0);
     const QByteArray expected =
         "My week\r\n2026-12-15\t100000\t无\r\n2026-12-16\t101000\t无\r\n"

@@ -73,15 +73,9 @@ TEST_F(HelpEndToEndTest, TheEngineComesOnlyWithTheHelpPageWhichShowsAgainAfterCl
     client->kill();
     client->waitForFinished(5000);
 
-    // Standard error holds real problems only: here, that this machine has
-    // no sound device (a user without one is told so), and, run as root,
-    // that the browser engine's sandbox is off, as it must be.
-    QStringList said = QString::fromUtf8(client->readAllStandardError())
-                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const char* real : {"Sandboxing disabled by user.", "No audio device detected",
-                             "PulseAudioService: pa_context_connect() failed"})
-        said.removeAll(QString::fromUtf8(real));
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    // Standard error holds real problems only: none here.
+    const QStringList problems = RealProblems(client->readAllStandardError());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(HelpEndToEndTest, APageThatCannotBeLoadedStillShowsTheWindow) {

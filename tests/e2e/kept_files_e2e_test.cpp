@@ -102,6 +102,10 @@ TEST_F(KeptFilesEndToEndTest, AStockFromAnOddAlertAndAFundRecordSurviveAKill) {
         << Read("pool").toStdString() << Read("fin").toStdString();
     ::kill(pid_t(client->processId()), SIGKILL);
     ASSERT_TRUE(client->waitForFinished(5000));
+    // The pool's menu, the chart and its entry dialog: nothing on standard
+    // error but real problems.
+    const QStringList problems = RealProblems(client->readAllStandardError());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 
     // The next run has both and keeps them as they are.
     auto again = StartClient({"--server", "127.0.0.1:1"});

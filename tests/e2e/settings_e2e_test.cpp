@@ -84,6 +84,10 @@ TEST_F(EndToEndTest, AlertChoicesMadeInTheDialogsHoldAndComeBackAfterARestart) {
     ASSERT_TRUE(CloseClientWindow());
     ASSERT_TRUE(client->waitForFinished(15000));
     ASSERT_EQ(client->exitCode(), 0);
+    // Both settings windows opened and used: nothing on standard error but
+    // real problems.
+    const QStringList problems = RealProblems(client->readAllStandardError());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     const std::size_t firstRun = DayAlerts(workDir).size();
 
     // Both programs start again; the server keeps the choices in its state file.
