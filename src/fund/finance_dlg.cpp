@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tolvane {
 
@@ -111,10 +110,7 @@ bool CFinanceDlg::LoadJournal() {
             const QString text =
                 kJournalUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason);
             // Once the program is up: the main window is not shown yet.
-            QTimer::singleShot(0, this, [this, text] {
-                ShowMessageBox(parentWidget() ? parentWidget() : this, text, kCaptionNotice,
-                               BoxButtons::Ok);
-            });
+            ShowNoticeLater(parentWidget() ? parentWidget() : this, text);
         }
         return false;
     }

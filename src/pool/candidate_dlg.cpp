@@ -95,14 +95,17 @@ void CCandidateDlg::OnClear() {
 void CCandidateDlg::LoadPool() {
     const KeptFileRead read = m_file.Read();
     if (read.state == KeptFileRead::State::Unreadable) {
-        TellLater(kPoolUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason));
+        ShowNoticeLater(parentWidget() ? parentWidget() : this,
+                        kPoolUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason));
         return;
     }
     if (read.state == KeptFileRead::State::Missing) return;  // an empty pool
     PoolFileRows pool = PoolFromBytes(read.bytes);
     m_list.LoadRows(pool.rows);
     m_surplus = std::move(pool.surplus);
-    if (!m_surplus.isEmpty()) TellLater(kPoolSurplus.arg(m_surplus.size()).arg(kMaxPoolRows));
+    if (!m_surplus.isEmpty())
+        ShowNoticeLater(parentWidget() ? parentWidget() : this,
+                        kPoolSurplus.arg(m_surplus.size()).arg(kMaxPoolRows));
 }
 
 void CCandidateDlg::SavePool() {
@@ -115,15 +118,6 @@ std::optional<std::string> CCandidateDlg::PoolFileContent() const {
     for (const QString& row : m_surplus) text += row + QLatin1Char('\n');
     if (text.isEmpty()) return std::nullopt;  // a missing file is an empty pool
     return PoolBytesFromText(text);
-}
-
-void CCandidateDlg::TellLater(const QString& text) {
-    // Once the program is up: the main window is not shown yet while the
-    // pool is read.
-    QTimer::singleShot(0, this, [this, text] {
-        ShowMessageBox(parentWidget() ? parentWidget() : this, text, kCaptionNotice,
-                       BoxButtons::Ok);
-    });
 }
 
 void CCandidateDlg::Dock() {

@@ -57,7 +57,6 @@ protected:
 private:
     // The file's bytes for the pool; nothing for an empty pool.
     std::optional<std::string> PoolFileContent() const;
-    void TellLater(const QString& text);
 
     CSelfList m_list;
     // Rows of the file past the pool's capacity: never shown, written back

@@ -1,6 +1,7 @@
 #include "platform/gui/message_box.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 namespace tolvane {
 
@@ -12,6 +13,11 @@ MessageBoxHook& Hook() {
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+
+void ShowNoticeLater(QWidget* owner, const QString& text) {
+    QTimer::singleShot(
+        0, owner, [owner, text] { ShowMessageBox(owner, text, kCaptionNotice, BoxButtons::Ok); });
+}
 
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                          BoxButtons buttons) {

@@ -18,6 +18,10 @@ inline const QString kCaptionProgram = QStringLiteral("Tolvane");
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                          BoxButtons buttons);
 
+// A notice with OK, shown once the event loop runs (a window made at start-up
+// speaks after the main window is up); nothing when `owner` is gone by then.
+void ShowNoticeLater(QWidget* owner, const QString& text);
+
 // Tests answer boxes through a hook instead of a modal window.
 struct BoxRequest {
     QWidget* owner;
