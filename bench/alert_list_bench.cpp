@@ -1,8 +1,8 @@
 // Cost of painting the alert list, and of adding to a full one. A paint
 // composes only the rows in view, so 30,000 rows should cost what 10 do.
-#include "alerts/alarm_list.h"
-#include "alerts/alarm_rows.h"
 #include "bench_app.h"
+#include "core/alerts/alert_store.h"
+#include "gui/alerts/alarm_list.h"
 
 #include <benchmark/benchmark.h>
 #include <QImage>
@@ -25,32 +25,39 @@ std::string AlertRow(int i) {
     return text;
 }
 
-// A list of the main window's size, its view at the end as after any alert.
-std::unique_ptr<tolvane::CAlarmList> FilledList(int rows) {
-    BenchApplication();
-    auto list = std::make_unique<tolvane::CAlarmList>();
-    list->resize(480, 480);  // ten rows in view
-    for (int i = 0; i < rows; ++i) list->AddAlarm(AlertRow(i));
-    return list;
-}
+// The day's alerts and a list of the main window's size showing them, its
+// view at the end as after any alert.
+struct FilledList {
+    explicit FilledList(int rows) {
+        BenchApplication();
+        list.resize(480, 480);  // ten rows in view
+        for (int i = 0; i < rows; ++i) store.Append(AlertRow(i));
+        list.RowsAppended();
+    }
+    tolvane::AlertStore store;
+    tolvane::CAlarmList list{store};
+};
 
 void BM_AlarmListPaint(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    auto list = FilledList(rows);
-    QImage target(list->size(), QImage::Format_RGB32);
+    FilledList filled(rows);
+    QImage target(filled.list.size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        list->render(&target);
+        filled.list.render(&target);
         benchmark::DoNotOptimize(target.constBits());
         benchmark::ClobberMemory();
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_AlarmListPaint)->Arg(10)->Arg(tolvane::kMaxAlarmRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlarmListPaint)->Arg(10)->Arg(tolvane::kMaxAlerts)->Unit(benchmark::kMicrosecond);
 
 void BM_AlarmListAddWhenFull(benchmark::State& state) {
-    auto list = FilledList(tolvane::kMaxAlarmRows);
+    FilledList filled(tolvane::kMaxAlerts);
     const std::string row = AlertRow(7);
-    for (auto _ : state) list->AddAlarm(row);
+    for (auto _ : state) {
+        filled.store.Append(row);
+        filled.list.RowsAppended();
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AlarmListAddWhenFull)->Unit(benchmark::kMicrosecond);

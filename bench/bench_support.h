@@ -1,7 +1,8 @@
 #pragma once
 // What the main-window benchmarks share: realistic alerts, a private home for
 // the window's files, and services that neither sound, browse nor exit.
-#include "app/monitor_dlg.h"
+#include "gui/main/monitor_dlg.h"
+#include "stock_messages.h"
 
 #include <json/value.h>
 #include <QString>
@@ -14,13 +15,6 @@ class RecordingSoundPlayer;
 }
 
 namespace tolvane::bench {
-
-// The date the benchmarks run on, whatever the clock says.
-inline const std::string kBenchToday = "20261215";
-
-// Alert number i as the server pushes it: every member the list reads, names
-// and types in Chinese, texts in UTF-8.
-Json::Value StockMessage(int i);
 
 // Once per process: points the user and machine settings and the data folder
 // at a private temporary folder, fixes the date and answers every message

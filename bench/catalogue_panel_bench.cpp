@@ -3,11 +3,11 @@
 // for one a hundred times as long: past the bound the build must cost no more.
 #include "bench_app.h"
 #include "bench_support.h"
-#include "settings/alarms_panel.h"
-#include "settings/alert_catalogue.h"
-#include "settings/percent_dlg.h"
-#include "storage/catalogue_cache.h"
-#include "storage/data_folder.h"
+#include "core/settings/alert_catalogue.h"
+#include "core/storage/catalogue_cache.h"
+#include "core/storage/data_folder.h"
+#include "gui/settings/alarms_panel.h"
+#include "gui/settings/percent_dlg.h"
 
 #include <benchmark/benchmark.h>
 #include <json/value.h>

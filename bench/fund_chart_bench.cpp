@@ -2,8 +2,8 @@
 // the chart area drawn into a fresh off-screen image and copied to the
 // window in one piece, for an empty journal and for 1,000 records.
 #include "bench_app.h"
-#include "fund/fund_chart_painter.h"
-#include "fund/fund_journal.h"
+#include "core/fund/fund_journal.h"
+#include "gui/fund/fund_chart_painter.h"
 
 #include <benchmark/benchmark.h>
 #include <QDate>

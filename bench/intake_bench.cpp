@@ -1,20 +1,20 @@
-// Alert intake: a burst of "stock" frames through the whole client (socket,
-// worker thread, hand-over to the window's thread, OnStock, the list) beside
-// the decoding and parsing of the same bytes on one thread. The gap between
-// the two is what the hand-over and the window cost per alert.
-#include "bench_app.h"
-#include "bench_support.h"
-#include "connection/connection_state.h"
-#include "connection/dispatch.h"
-#include "connection/send_json.h"
-#include "platform/gui/sound_player.h"
-#include "recording_services.h"
+// Alert intake: a burst of "stock" frames through the client session
+// (socket, worker thread, hand-over to the session's thread, the handler,
+// the day's alerts) beside the decoding and parsing of the same bytes on one
+// thread. The gap between the two is what the hand-over and the keeping cost
+// per alert. No window and no QApplication: a QCoreApplication, as the
+// session runs in the core's tests.
+#include "core/connection/dispatch.h"
+#include "core/session/client_session.h"
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
+#include "platform/core/clock.h"
+#include "stock_messages.h"
 #include "test_peer.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -168,7 +168,7 @@ bool SpinUntil(Done done, std::chrono::seconds limit) {
 }
 
 void BM_IntakeEndToEnd(benchmark::State& state) {
-    const QString home = BenchFolder(QStringLiteral("intake"));
+    QTemporaryDir home;
     const std::string& burst = BurstBytes();
     LoopbackFeed feed(burst);
     if (feed.port() == 0) {
@@ -176,53 +176,42 @@ void BM_IntakeEndToEnd(benchmark::State& state) {
         return;
     }
 
-    QuietServices quiet = MakeQuietServices(home);
     ServerAddress address;
     address.host = "127.0.0.1";
     address.port = feed.port();
-    ConnectionState::Set(ConnectionState::kNotConnected);
-    g_tLastConnect = 0;  // no throttle from an earlier window
-    auto dlg = std::make_unique<CmonitorDlg>(quiet.services, address);
-    dlg->OnInitDialog();
-    dlg->show();
-    if (!SpinUntil([] { return ConnectionState::Get() == ConnectionState::kLoggedIn; },
-                   std::chrono::seconds(10))) {
+    auto session = std::make_unique<ClientSession>(address, home.path());
+    session->Start();
+    session->Connect();
+    if (!SpinUntil([&] { return session->loggedIn(); }, std::chrono::seconds(10))) {
         state.SkipWithError("the login was not accepted");
     } else {
         for (auto _ : state) {
-            // Rows start from none each time, far from the list's cap.
-            dlg->m_alarmList.ClearAll();
-            dlg->m_strDayLog.clear();
-            quiet.sound->Clear();
+            // Alerts start from none each time, far from the bound.
+            session->ClearAlerts();
             QCoreApplication::processEvents();
-            if (qEnvironmentVariableIsSet("H5_NOPAINT")) dlg->m_alarmList.setUpdatesEnabled(false);
 
             const auto start = Clock::now();
             feed.SendBurst();
-            const bool all = SpinUntil([&] { return dlg->m_alarmList.rowCount() >= kBurstAlerts; },
+            const bool all = SpinUntil([&] { return session->alerts().count() >= kBurstAlerts; },
                                        std::chrono::seconds(60));
             const auto end = Clock::now();
-            if (!all || dlg->m_alarmList.rowCount() != kBurstAlerts) {
+            if (!all || session->alerts().count() != kBurstAlerts) {
                 state.SkipWithError("the burst did not arrive whole");
                 break;
             }
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         }
-        if (*quiet.exits != 0) state.SkipWithError("the window asked to end the process");
+        if (session->ended()) state.SkipWithError("the session asked to end");
         state.SetItemsProcessed(state.iterations() * kBurstAlerts);
         state.SetBytesProcessed(state.iterations() * std::int64_t(burst.size()));
     }
-
-    // The worker ends on the shutdown; the window's sink drops whatever comes later.
-    ConnectionState::Set(ConnectionState::kNotConnected);
-    CloseCurrentConnection();
-    dlg.reset();
+    // The worker ends on the shutdown the session makes as it goes.
+    session.reset();
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_IntakeEndToEnd)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndParseOnly(benchmark::State& state) {
-    BenchApplication();  // the code page conversion follows the locale Qt sets up
     const std::string& burst = BurstBytes();
     long long stocks = 0;
     HandlerTable handlers;
@@ -256,3 +245,13 @@ BENCHMARK(BM_DecodeAndParseOnly)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvane::bench
+
+int main(int argc, char** argv) {
+    tolvane::SetTodayOverride(tolvane::bench::kBenchToday);
+    QCoreApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -2,10 +2,10 @@
 // file's bytes to rows and surplus, and the whole pool window made with it.
 #include "bench_app.h"
 #include "bench_support.h"
-#include "pool/candidate_dlg.h"
-#include "pool/pool_file.h"
-#include "storage/data_folder.h"
-#include "storage/kept_file.h"
+#include "core/pool/pool_file.h"
+#include "core/storage/data_folder.h"
+#include "core/storage/kept_file.h"
+#include "gui/pool/candidate_dlg.h"
 
 #include <benchmark/benchmark.h>
 #include <QString>

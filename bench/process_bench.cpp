@@ -3,7 +3,7 @@
 // resident memory after login with an empty list, with a day of 30,000
 // stored alerts, and after the first help page. Needs an X display (the
 // bench script provides one) and xdotool for the help command.
-#include "storage/day_alerts.h"
+#include "core/storage/day_alerts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // Start-up to a shown main window, with today's file empty and with a full
 // day of 30,000 alerts: the alerts of the day should not make the window
 // noticeably slower to appear.
-#include "alerts/alarm_rows.h"
 #include "bench_support.h"
-#include "connection/connection_state.h"
+#include "core/alerts/alert_store.h"
+#include "core/connection/connection_state.h"
+#include "core/storage/day_alerts.h"
+#include "core/wire/json_text.h"
 #include "platform/core/text_codec.h"
-#include "storage/day_alerts.h"
-#include "wire/json_text.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -55,7 +55,6 @@ void RunStartup(benchmark::State& state, int alerts) {
     // One untimed start first: fonts, styles and the platform are loaded once
     // per process, and neither case should carry that.
     {
-        g_tLastConnect = 0;
         auto warm = std::make_unique<CmonitorDlg>(quiet.services, address);
         warm->OnInitDialog();
         warm->show();
@@ -69,9 +68,7 @@ void RunStartup(benchmark::State& state, int alerts) {
     double loadedSeconds = 0;
     int runs = 0;
     for (auto _ : state) {
-        ConnectionState::Set(ConnectionState::kNotConnected);
-        g_tLastConnect = 0;  // each start makes its own first connect
-
+        // Each window has a session of its own, which makes its own first connect.
         const auto start = Clock::now();
         auto dlg = std::make_unique<CmonitorDlg>(quiet.services, address);
         dlg->OnInitDialog();
@@ -85,7 +82,7 @@ void RunStartup(benchmark::State& state, int alerts) {
         loadedSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++runs;
 
-        const bool ok = Shown(*dlg) && dlg->m_alarmList.rowCount() == alerts;
+        const bool ok = Shown(*dlg) && dlg->alarmList().rowCount() == alerts;
         dlg.reset();
         QCoreApplication::processEvents();  // what the closed window left posted
         if (!ok) {
@@ -102,7 +99,7 @@ void RunStartup(benchmark::State& state, int alerts) {
 void BM_StartupEmpty(benchmark::State& state) { RunStartup(state, 0); }
 BENCHMARK(BM_StartupEmpty)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
-void BM_StartupWith30000Alerts(benchmark::State& state) { RunStartup(state, kMaxAlarmRows); }
+void BM_StartupWith30000Alerts(benchmark::State& state) { RunStartup(state, kMaxAlerts); }
 BENCHMARK(BM_StartupWith30000Alerts)
     ->UseManualTime()
     ->Iterations(50)

@@ -2,10 +2,10 @@
 // cache (ParseAlertCatalogue), and the "<n>" tokens of a choice of its kinds.
 //
 // Input: the cached catalogue's text.
+#include "core/settings/alert_catalogue.h"
+#include "core/wire/json_text.h"
 #include "fuzz_support.h"
 #include "seed_messages.h"
-#include "settings/alert_catalogue.h"
-#include "wire/json_text.h"
 
 #include <algorithm>
 #include <set>

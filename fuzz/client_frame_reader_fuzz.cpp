@@ -5,11 +5,11 @@
 // Input: read sizes (ReadSizes), a two-byte length L, L bytes of raw stream,
 // then pieces (ReadPieces) that are request texts to encode.
 #include "client_frame_reader.h"
+#include "core/wire/message_frame.h"
+#include "core/wire/protocol.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "seed_messages.h"
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
 
 #include <cstring>
 #include <string>

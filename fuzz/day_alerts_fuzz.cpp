@@ -4,16 +4,16 @@
 // (AlarmItem) and the last rows painted as the list shows them.
 //
 // Input: the day log's text.
-#include "alerts/alarm_item.h"
-#include "alerts/alarm_list_painter.h"
-#include "alerts/alarm_rows.h"
-#include "alerts/list_font.h"
+#include "core/alerts/alarm_item.h"
+#include "core/alerts/alert_store.h"
+#include "core/storage/day_alerts.h"
+#include "core/storage/scrambled_file.h"
+#include "core/wire/json_text.h"
 #include "fuzz_support.h"
+#include "gui/alerts/alarm_list_painter.h"
+#include "gui/list/list_font.h"
 #include "platform/core/text_codec.h"
 #include "seed_messages.h"
-#include "storage/day_alerts.h"
-#include "storage/scrambled_file.h"
-#include "wire/json_text.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

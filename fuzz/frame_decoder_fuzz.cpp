@@ -6,12 +6,12 @@
 // compressed when a piece's flag is set. A filler byte with its top bit set
 // puts 240 + (its low four bits) frames of 2,048 bytes before the stream, so
 // short inputs reach the end of the receive buffer and its compaction.
+#include "core/wire/message_frame.h"
+#include "core/wire/protocol.h"
+#include "core/wire/wire_mask.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "seed_messages.h"
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
-#include "wire/wire_mask.h"
 
 #include <zlib.h>
 

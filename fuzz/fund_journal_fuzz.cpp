@@ -4,7 +4,7 @@
 // Input: one byte whose lowest bit picks the C locale instead of UTF-8 (the
 // file is UTF-8 either way; bytes that are not are read as GB18030), then
 // the file's bytes.
-#include "fund/fund_journal.h"
+#include "core/fund/fund_journal.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "platform/core/one_line_text.h"

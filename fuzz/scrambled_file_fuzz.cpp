@@ -3,10 +3,10 @@
 //
 // Input: the bytes of a file. They are read as a container, and also stored
 // as content and read back.
+#include "core/storage/scrambled_file.h"
+#include "core/wire/scramble.h"
 #include "fuzz_support.h"
 #include "seed_messages.h"
-#include "storage/scrambled_file.h"
-#include "wire/scramble.h"
 
 #include <zlib.h>
 #include <QFile>

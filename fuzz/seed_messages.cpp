@@ -4,15 +4,15 @@
 #include "alert_kinds.h"
 #include "china_clock.h"
 #include "client_directory.h"
-#include "connection/login.h"
+#include "core/connection/login.h"
+#include "core/settings/alert_catalogue.h"
+#include "core/wire/json_text.h"
+#include "core/wire/protocol.h"
 #include "fuzz_support.h"
 #include "server_options.h"
 #include "session.h"
-#include "settings/alert_catalogue.h"
 #include "settings_store.h"
 #include "stock_table.h"
-#include "wire/json_text.h"
-#include "wire/protocol.h"
 
 namespace tolvane::fuzz {
 

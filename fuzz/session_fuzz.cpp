@@ -6,15 +6,15 @@
 #include "alert_kinds.h"
 #include "client_directory.h"
 #include "client_settings.h"
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
+#include "core/wire/protocol.h"
 #include "fuzz_support.h"
 #include "notify_selection.h"
 #include "seed_messages.h"
 #include "server_options.h"
 #include "session.h"
 #include "settings_store.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
 
 #include <QFile>
 

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVANE_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench tolvane-process-bench
+TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench tolvane-intake-bench tolvane-process-bench
 cd "$build"
 
 run_process_bench() {
@@ -36,4 +36,5 @@ if [ "${1:-}" = "--process" ]; then
   exit 0
 fi
 QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
+./bench/tolvane-intake-bench "$@"
 if [ $# -eq 0 ]; then run_process_bench; fi

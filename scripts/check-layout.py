@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Checks the include rules of the tree (README's layout section):
+"""Checks the layout rules of the tree (README's layout section):
 
-- every library folder under src/ may include only the folders it is allowed
-  to use, so no arrow between folders runs both ways and there is no cycle;
-- the demo server (server/) sees only src/wire and, for the requests to
+- two layers: the core (src/core/*, src/platform/core) includes no Qt Gui or
+  Widgets header and its libraries link neither module; the GUI layer
+  (src/gui/*, src/platform/gui, src/platform/bridge, src/webview) builds on
+  it; src/app holds the executable;
+- every library folder includes only the folders it is allowed to use, so no
+  arrow between folders runs both ways and there is no cycle;
+- no two files include each other, inside a folder as well as between
+  folders: a header and its own .cpp count as one unit;
+- the demo server (server/) sees only src/core/wire and, for the requests to
   end the process, src/platform/core/termination_signals.h;
-- src/wire includes no Qt, src/connection and the platform core no widgets.
+- src/core/wire includes no Qt at all.
 
 Prints each broken rule and exits 1, or prints the folder graph and exits 0.
 """
@@ -16,92 +22,125 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 
-# Library folders and what each may include (besides itself). The order is
-# bottom to top: a folder may only use folders listed before it.
-ALLOWED = {
-    "wire": [],
-    "platform/core": [],
-    "platform/gui": [],
-    "platform/bridge": ["platform/gui"],
-    "storage": ["wire", "platform/core"],
-    "connection": ["wire", "platform/core"],
-    "alerts": ["wire", "platform/core"],
-    "dialog": [],
-    "web": ["dialog", "platform/core", "platform/gui"],
-    "webview": ["web"],
-    "settings": ["dialog", "alerts", "platform/core", "platform/gui", "storage", "wire"],
-    "pool": ["dialog", "alerts", "platform/core", "platform/gui", "storage"],
-    "fund": ["dialog", "alerts", "platform/core", "platform/gui", "storage"],
-    "app": ["wire", "platform/core", "platform/gui", "platform/bridge", "storage", "connection",
-            "alerts", "dialog", "web", "settings", "pool", "fund"],
+CORE = "core"
+GUI = "gui"
+# Library folders, their layer, and what each may include (besides itself).
+# The order is bottom to top: a folder may only use folders listed before it.
+LIBRARIES = {
+    "core/wire": (CORE, []),
+    "platform/core": (CORE, []),
+    "core/storage": (CORE, ["core/wire", "platform/core"]),
+    "core/connection": (CORE, ["core/wire", "platform/core"]),
+    "core/alerts": (CORE, ["core/wire", "core/storage", "platform/core"]),
+    "core/settings": (CORE, ["core/wire", "platform/core"]),
+    "core/pool": (CORE, ["platform/core"]),
+    "core/fund": (CORE, ["core/storage", "platform/core"]),
+    "core/session": (CORE, ["core/wire", "core/storage", "core/connection", "core/alerts",
+                            "core/settings", "platform/core"]),
+    "platform/gui": (GUI, []),
+    "platform/bridge": (GUI, ["platform/gui"]),
+    "gui/dialog": (GUI, []),
+    "gui/list": (GUI, []),
+    "gui/alerts": (GUI, ["gui/list", "core/alerts", "platform/core"]),
+    "gui/web": (GUI, ["gui/dialog", "platform/core", "platform/gui"]),
+    "webview": (GUI, ["gui/web"]),
+    "gui/settings": (GUI, ["gui/dialog", "gui/list", "core/settings", "core/storage",
+                           "platform/core", "platform/gui"]),
+    "gui/pool": (GUI, ["gui/dialog", "gui/list", "core/pool", "core/storage", "platform/core",
+                       "platform/gui"]),
+    "gui/fund": (GUI, ["gui/dialog", "gui/list", "core/fund", "core/storage", "platform/core",
+                       "platform/gui"]),
+    "gui/main": (GUI, ["core/wire", "core/storage", "core/connection", "core/session",
+                       "core/alerts", "core/settings", "core/pool", "platform/core",
+                       "platform/gui", "platform/bridge", "gui/dialog", "gui/list",
+                       "gui/alerts", "gui/web", "gui/settings", "gui/pool", "gui/fund"]),
+    "app": (GUI, ["core/wire", "core/storage", "core/connection", "core/session", "core/alerts",
+                  "platform/core", "platform/gui", "gui/main"]),
 }
-# Qt modules a folder must not include: (folder, pattern, what).
-FORBIDDEN_HEADERS = [
-    ("wire", re.compile(r"#include\s*<Q"), "Qt"),
-    ("connection", re.compile(r"#include\s*<(QWidget|QDialog|QApplication|QtWidgets|QPushButton|QLabel|QMessageBox)"), "Qt Widgets"),
-    ("platform/core", re.compile(r"#include\s*<(QWidget|QDialog|QApplication|QtWidgets|QGui|QtGui)"), "Qt GUI"),
-]
-# What the demo server uses of the client's code besides wire/.
+QT_GUI_HEADER = re.compile(r"#\s*include\s*<(Qt(Gui|Widgets|Multimedia|WebEngine\w*)/|Q(Widget|Dialog|Application|GuiApplication|Color|Font|FontMetrics|Image|Pixmap|Painter|Icon|Pen|Brush|Palette|Screen|Window|KeyEvent|MouseEvent|WheelEvent|PaintEvent|CloseEvent|Label|PushButton|CheckBox|LineEdit|Slider|ScrollBar|Menu|MessageBox|FileDialog|DesktopServices|Action|Style|Transform|Region|Cursor)\b)")
+QT_ANY = re.compile(r"#\s*include\s*<Q")
+GUI_MODULE = re.compile(r"Qt6::(Gui|Widgets|Multimedia|WebEngine\w*)|tolvane_(gui_\w+|platform_gui|bridge|app_icon)\b")
+# What the demo server uses of the client's code besides core/wire/.
 SERVER_EXTRAS = {"platform/core/termination_signals.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
-def folder_of(path: Path) -> str:
-    rel = path.relative_to(SRC).parent.as_posix()
-    for name in sorted(ALLOWED, key=len, reverse=True):
+def library_of(rel: str) -> str | None:
+    for name in sorted(LIBRARIES, key=len, reverse=True):
         if rel == name or rel.startswith(name + "/"):
             return name
-    return rel
-
-
-def target_folder(include: str) -> str | None:
-    for name in sorted(ALLOWED, key=len, reverse=True):
-        if include.startswith(name + "/"):
-            return name
     return None
+
+
+def unit_of(path: Path) -> str:
+    """A header and its sources (x.h, x.cpp, x_posix.cpp, x_win.cpp, x_x11.cpp) are one unit."""
+    stem = re.sub(r"_(posix|win|x11)$", "", path.stem)
+    return (path.parent / stem).relative_to(SRC).as_posix()
 
 
 def main() -> int:
     errors = []
     edges = set()
+    unit_edges = set()
     for path in sorted(SRC.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
-        here = folder_of(path)
-        if here not in ALLOWED:
-            errors.append(f"{path.relative_to(ROOT)}: folder {here} is not a known library")
+        rel = path.relative_to(SRC).as_posix()
+        here = library_of(path.parent.relative_to(SRC).as_posix())
+        if here is None:
+            errors.append(f"{path.relative_to(ROOT)}: folder is not a known library")
             continue
+        layer, allowed = LIBRARIES[here]
         text = path.read_text(encoding="utf-8")
         for inc in INCLUDE.findall(text):
-            there = target_folder(inc)
+            there = library_of(inc.rsplit("/", 1)[0]) if "/" in inc else None
             if there is None:
-                errors.append(f"{path.relative_to(ROOT)}: include \"{inc}\" names no library folder")
-            elif there != here:
+                errors.append(f"{rel}: include \"{inc}\" names no library folder")
+                continue
+            if (SRC / inc).exists():
+                a, b = unit_of(path), unit_of(SRC / inc)
+                if a != b:
+                    unit_edges.add((a, b))
+            if there != here:
                 edges.add((here, there))
-                if there not in ALLOWED[here]:
-                    errors.append(f"{path.relative_to(ROOT)}: {here} may not include {inc}")
-        for folder, pattern, what in FORBIDDEN_HEADERS:
-            if here == folder and pattern.search(text):
-                errors.append(f"{path.relative_to(ROOT)}: {folder} must not use {what}")
+                if there not in allowed:
+                    errors.append(f"{rel}: {here} may not include {inc}")
+                elif layer == CORE and LIBRARIES[there][0] == GUI:
+                    errors.append(f"{rel}: the core may not include the GUI layer's {inc}")
+        if layer == CORE and QT_GUI_HEADER.search(text):
+            errors.append(f"{rel}: the core must not include Qt Gui or Widgets headers")
+        if here == "core/wire" and QT_ANY.search(text):
+            errors.append(f"{rel}: core/wire must not use Qt")
+
+    # What the core's libraries link.
+    for cmake in sorted(SRC.rglob("CMakeLists.txt")):
+        here = library_of(cmake.parent.relative_to(SRC).as_posix())
+        if here and LIBRARIES[here][0] == CORE:
+            body = re.sub(r"#.*", "", cmake.read_text(encoding="utf-8"))
+            for m in GUI_MODULE.finditer(body):
+                errors.append(f"{cmake.relative_to(ROOT)}: the core must not link {m.group(0)}")
 
     server = ROOT / "server"
     for path in sorted(server.glob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
         for inc in INCLUDE.findall(path.read_text(encoding="utf-8")):
-            if "/" in inc and not inc.startswith("wire/") and inc not in SERVER_EXTRAS:
-                errors.append(f"{path.relative_to(ROOT)}: the server may only include wire/, not {inc}")
+            if "/" in inc and not inc.startswith("core/wire/") and inc not in SERVER_EXTRAS:
+                errors.append(f"{path.relative_to(ROOT)}: the server may only include core/wire/, not {inc}")
 
-    for a, b in edges:
-        if (b, a) in edges:
+    for a, b in sorted(edges):
+        if (b, a) in edges and a < b:
             errors.append(f"{a} and {b} include each other")
+    for a, b in sorted(unit_edges):
+        if (b, a) in unit_edges and a < b:
+            errors.append(f"{a} and {b} include each other's headers")
 
     if errors:
         print("\n".join(errors))
         return 1
-    for here in ALLOWED:
+    for here, (layer, _) in LIBRARIES.items():
         uses = sorted(b for a, b in edges if a == here)
-        print(f"{here:15} -> {', '.join(uses) if uses else '(nothing)'}")
+        print(f"{layer:4} {here:16} -> {', '.join(uses) if uses else '(nothing)'}")
     return 0
 
 

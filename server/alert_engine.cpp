@@ -1,7 +1,7 @@
 #include "alert_engine.h"
 
 #include "alert_kinds.h"
-#include "wire/protocol.h"
+#include "core/wire/protocol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "client_connection.h"
 
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
 #include "server_log.h"
 #include "socket_reset.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
 
 #include <QTcpSocket>
 

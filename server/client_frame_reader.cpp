@@ -1,7 +1,7 @@
 #include "client_frame_reader.h"
 
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
+#include "core/wire/message_frame.h"
+#include "core/wire/protocol.h"
 
 #include <cstdint>
 

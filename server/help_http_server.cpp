@@ -1,7 +1,7 @@
 #include "help_http_server.h"
 
+#include "core/wire/protocol.h"
 #include "help_http_reply.h"
-#include "wire/protocol.h"
 
 #include <QDateTime>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #pragma once
 // The server's command-line options.
-#include "wire/protocol.h"
+#include "core/wire/protocol.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "alert_kinds.h"
 #include "china_clock.h"
+#include "core/wire/json_text.h"
 #include "server_log.h"
-#include "wire/json_text.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 #include "settings_store.h"
 
-#include "wire/json_text.h"
+#include "core/wire/json_text.h"
 
 #include <QFile>
 #include <QSaveFile>

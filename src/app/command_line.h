@@ -1,6 +1,6 @@
 #pragma once
 // The client's command line: where the alert server is, where the day files go.
-#include "connection/connection_control.h"
+#include "core/connection/connection_control.h"
 
 #include <QStringList>
 

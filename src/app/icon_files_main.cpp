@@ -1,6 +1,6 @@
 // Build tool: writes the program's icon as PNG files in the freedesktop
 // icon-theme layout, <folder>/<n>x<n>/apps/tolvane.png, for installing.
-#include "app/app_icon.h"
+#include "gui/main/app_icon.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,17 +1,17 @@
-#include "app/alert_export.h"
 #include "app/command_line.h"
 #include "app/display_platform.h"
 #include "app/file_layout.h"
-#include "app/first_paint.h"
-#include "app/monitor_dlg.h"
 #include "app/quiet_messages.h"
-#include "app/session_end.h"
+#include "core/alerts/alert_export.h"
+#include "core/storage/data_folder.h"
+#include "gui/main/first_paint.h"
+#include "gui/main/monitor_dlg.h"
+#include "gui/main/session_end.h"
 #include "platform/core/qt_chinese.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/termination_signals.h"
 #include "platform/core/text_codec.h"
 #include "platform/gui/message_box.h"
-#include "storage/data_folder.h"
 
 #include <QApplication>
 

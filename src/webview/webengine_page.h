@@ -1,7 +1,7 @@
 #pragma once
 // The embedded page on Qt WebEngine: an off-the-record profile, navigation
 // kept to http and https, no new windows, no context menu.
-#include "web/web_page.h"
+#include "gui/web/web_page.h"
 
 class QWebEngineView;
 

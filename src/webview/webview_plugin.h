@@ -1,7 +1,7 @@
 #pragma once
 // The plugin the client loads at its first web page: the only code that
 // links the browser engine.
-#include "web/web_page.h"
+#include "gui/web/web_page.h"
 
 #include <QObject>
 

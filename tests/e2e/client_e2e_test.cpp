@@ -1,9 +1,9 @@
 // The real client against the real demo server on a virtual display.
 #include "e2e_fixture.h"
 
-#include "storage/day_alerts.h"
+#include "core/storage/day_alerts.h"
+#include "core/wire/json_text.h"
 #include "wait.h"
-#include "wire/json_text.h"
 
 #include <QFileInfo>
 #include <QTcpServer>

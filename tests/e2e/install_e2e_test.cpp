@@ -4,7 +4,7 @@
 // dependencies.
 #include "e2e_fixture.h"
 
-#include "storage/day_alerts.h"
+#include "core/storage/day_alerts.h"
 #include "wait.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // programs were restarted.
 #include "e2e_fixture.h"
 
-#include "storage/day_alerts.h"
+#include "core/storage/day_alerts.h"
+#include "core/wire/json_text.h"
 #include "wait.h"
-#include "wire/json_text.h"
 
 #include <map>
 #include <string>

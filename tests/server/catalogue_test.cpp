@@ -1,9 +1,9 @@
 // The catalogue the client builds its alert panel from, and the "<%d>"
 // selection tokens naming its kinds.
 #include "alert_kinds.h"
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
 #include "notify_selection.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Cutting a client's byte stream into frames: split and joined frames, bad
 // lengths, bodies that do not decode.
 #include "client_frame_reader.h"
-#include "wire/message_frame.h"
+#include "core/wire/message_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // idle connections, clients that never log in, junk and oversized or
 // bomb-like frames, floods of requests, clients that never read. Each time a
 // well-behaved client keeps getting served and the server stays up.
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
+#include "core/wire/protocol.h"
+#include "core/wire/wire_mask.h"
 #include "open_file_limit.h"
 #include "raw_socket.h"
 #include "server_fixture.h"
 #include "wait.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
-#include "wire/wire_mask.h"
 #include "wire_test_client.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // the server serves.
 #include "alert_kinds.h"
 #include "alert_server.h"
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
 #include "http_test_client.h"
 #include "market_board.h"
 #include "server_fixture.h"
 #include "wait.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
 #include "wire_test_client.h"
 
 #include <gtest/gtest.h>

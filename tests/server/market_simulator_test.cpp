@@ -3,8 +3,8 @@
 #include "market_simulator.h"
 #include "alert_engine.h"
 #include "alert_kinds.h"
+#include "core/wire/json_text.h"
 #include "stock_table.h"
-#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 

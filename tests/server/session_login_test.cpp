@@ -2,11 +2,11 @@
 // reply's members, the trading flag and the server's options.
 #include "alert_kinds.h"
 #include "client_directory.h"
+#include "core/wire/json_text.h"
 #include "notify_selection.h"
 #include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
-#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // that a refusal changes nothing.
 #include "alert_kinds.h"
 #include "client_directory.h"
+#include "core/wire/json_text.h"
 #include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
-#include "wire/json_text.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "wire_test_client.h"
 
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
+#include "core/wire/protocol.h"
+#include "core/wire/wire_mask.h"
 #include "wait.h"
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
-#include "wire/protocol.h"
-#include "wire/wire_mask.h"
 
 #include <zlib.h>
 

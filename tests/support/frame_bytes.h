@@ -1,7 +1,7 @@
 #pragma once
 // Building raw frame bytes for tests, independent of the encoders under test.
-#include "wire/protocol.h"
-#include "wire/wire_mask.h"
+#include "core/wire/protocol.h"
+#include "core/wire/wire_mask.h"
 
 #include <zlib.h>
 

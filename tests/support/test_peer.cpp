@@ -1,7 +1,7 @@
 #include "test_peer.h"
 
-#include "wire/json_text.h"
-#include "wire/message_frame.h"
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
 
 #include <cstring>
 

@@ -1,0 +1,62 @@
+#include "core/alerts/alerts_csv.h"
+
+#include "core/alerts/alarm_item.h"
+
+#include <QStringList>
+
+namespace tolvane {
+
+namespace {
+
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+const char kRowEnd[] = "\r\n";
+
+void AppendRow(std::string& csv, const QStringList& fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i > 0) csv += ',';
+        csv += CsvField(fields[i]);
+    }
+    csv += kRowEnd;
+}
+
+}  // namespace
+
+std::string CsvField(const QString& text) {
+    const std::string utf8 = text.toStdString();
+    if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+    std::string quoted = "\"";
+    for (char c : utf8) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+QString DayAsDate(const std::string& day) {
+    if (day.size() != 8) return QString::fromStdString(day);
+    return QString::fromStdString(day.substr(0, 4) + '-' + day.substr(4, 2) + '-' +
+                                  day.substr(6, 2));
+}
+
+QString NotAFormula(const QString& text) {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !kFormulaStarts.contains(text.front())) return text;
+    return QLatin1Char('\'') + text;
+}
+
+std::string AlertsCsv(const std::string& day, const std::vector<std::string_view>& alertLines) {
+    std::string csv = kByteOrderMark;
+    AppendRow(csv, {QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("代码"),
+                    QStringLiteral("名称"), QStringLiteral("现价"), QStringLiteral("涨幅"),
+                    QStringLiteral("类型"), QStringLiteral("说明"), QStringLiteral("红色")});
+    const QString date = DayAsDate(day);
+    for (std::string_view line : alertLines) {
+        const AlarmFields f = AlarmItem(line).Fields();
+        AppendRow(csv, {date, f.time, f.code, NotAFormula(f.name), f.figure, f.change,
+                        NotAFormula(f.type), NotAFormula(f.info),
+                        f.firstCategory ? QStringLiteral("是") : QStringLiteral("否")});
+    }
+    return csv;
+}
+
+}  // namespace tolvane

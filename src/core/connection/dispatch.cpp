@@ -1,0 +1,34 @@
+#include "core/connection/dispatch.h"
+
+#include "core/wire/json_text.h"
+#include "core/wire/wire_mask.h"
+#include "platform/core/text_codec.h"
+
+#include <exception>
+#include <string_view>
+
+namespace tolvane {
+
+bool DispatchPayload(const HandlerTable& handlers, std::uint8_t* payload, std::size_t length) {
+    if (payload == nullptr && length != 0) return false;
+    WireMask(payload, length);
+    // The whole text is converted, whatever its length: a long catalogue must
+    // not be lost to a fixed conversion buffer.
+    const std::string text =
+        Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(payload), length));
+    Json::Value message;
+    if (!ParseJson(text, message) || !message.isObject()) return false;
+    const auto entry = handlers.find(MemberText(message, "type"));
+    if (entry == handlers.end() || !entry->second) return false;
+    try {
+        entry->second(message);
+    } catch (const std::exception&) {
+        // A message a handler cannot take (a value of a kind it did not
+        // expect, memory) is dropped like one that does not parse; it must
+        // never end the program or the connection.
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tolvane

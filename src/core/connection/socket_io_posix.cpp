@@ -1,0 +1,81 @@
+#include "core/connection/socket_io.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <cerrno>
+
+// BSD sockets. Every call is retried when a signal interrupts it.
+namespace tolvane {
+
+namespace {
+int Fd(NativeSocket socket) { return static_cast<int>(socket); }
+}  // namespace
+
+bool StartSocketLayer() { return true; }
+
+NativeSocket OpenTcpSocket() {
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    return s < 0 ? kInvalidSocket : s;
+}
+
+bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs) {
+    bool ok = true;
+    const int on = 1;
+    linger lingerOpt{};
+    lingerOpt.l_onoff = 1;
+    lingerOpt.l_linger = 0;
+    timeval timeout{};
+    timeout.tv_sec = receiveTimeoutMs / 1000;
+    timeout.tv_usec = (receiveTimeoutMs % 1000) * 1000;
+    ok &= setsockopt(Fd(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
+    ok &= setsockopt(Fd(socket), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+    ok &= setsockopt(Fd(socket), SOL_SOCKET, SO_LINGER, &lingerOpt, sizeof lingerOpt) == 0;
+    return ok;
+}
+
+bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return false;
+    int rc;
+    do {
+        rc = connect(Fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+long SendOnce(NativeSocket socket, const void* data, std::size_t length) {
+    ssize_t rc;
+    do {
+        rc = send(Fd(socket), data, length, MSG_NOSIGNAL);
+    } while (rc < 0 && errno == EINTR);
+    return static_cast<long>(rc);
+}
+
+long ReceiveSome(NativeSocket socket, void* buffer, std::size_t capacity) {
+    ssize_t rc;
+    do {
+        rc = recv(Fd(socket), buffer, capacity, 0);
+    } while (rc < 0 && errno == EINTR);
+    return rc < 0 ? -1 : static_cast<long>(rc);
+}
+
+long ReceiveWaiting(NativeSocket socket, void* buffer, std::size_t capacity) {
+    ssize_t rc;
+    do {
+        rc = recv(Fd(socket), buffer, capacity, MSG_DONTWAIT);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? kNothingWaiting : -1;
+    return static_cast<long>(rc);
+}
+
+void ShutdownSocket(NativeSocket socket) { shutdown(Fd(socket), SHUT_RDWR); }
+
+void CloseSocket(NativeSocket socket) { close(Fd(socket)); }
+
+}  // namespace tolvane

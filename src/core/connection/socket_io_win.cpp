@@ -1,0 +1,74 @@
+#include "core/connection/socket_io.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <climits>
+
+// Winsock 2.2.
+namespace tolvane {
+
+namespace {
+SOCKET Native(NativeSocket s) { return static_cast<SOCKET>(s); }
+int Chunk(std::size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
+}  // namespace
+
+bool StartSocketLayer() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started;
+}
+
+NativeSocket OpenTcpSocket() {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    return s == INVALID_SOCKET ? kInvalidSocket : static_cast<NativeSocket>(s);
+}
+
+bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs) {
+    bool ok = true;
+    const int on = 1;
+    linger lingerOpt{};
+    lingerOpt.l_onoff = 1;
+    lingerOpt.l_linger = 0;
+    const DWORD timeout = static_cast<DWORD>(receiveTimeoutMs);
+    ok &= setsockopt(Native(socket), SOL_SOCKET, SO_RCVTIMEO,
+                     reinterpret_cast<const char*>(&timeout), sizeof timeout) == 0;
+    ok &= setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
+                     sizeof on) == 0;
+    ok &= setsockopt(Native(socket), SOL_SOCKET, SO_LINGER,
+                     reinterpret_cast<const char*>(&lingerOpt), sizeof lingerOpt) == 0;
+    return ok;
+}
+
+bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return false;
+    return connect(Native(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+           0;
+}
+
+long SendOnce(NativeSocket socket, const void* data, std::size_t length) {
+    return send(Native(socket), static_cast<const char*>(data), Chunk(length), 0);
+}
+
+long ReceiveSome(NativeSocket socket, void* buffer, std::size_t capacity) {
+    int rc = recv(Native(socket), static_cast<char*>(buffer), Chunk(capacity), 0);
+    return rc == SOCKET_ERROR ? -1 : rc;
+}
+
+long ReceiveWaiting(NativeSocket socket, void* buffer, std::size_t capacity) {
+    u_long pending = 0;
+    if (ioctlsocket(Native(socket), FIONREAD, &pending) != 0) return -1;
+    if (pending == 0) return kNothingWaiting;
+    return ReceiveSome(socket, buffer, capacity);
+}
+
+void ShutdownSocket(NativeSocket socket) { shutdown(Native(socket), SD_BOTH); }
+
+void CloseSocket(NativeSocket socket) { closesocket(Native(socket)); }
+
+}  // namespace tolvane

@@ -1,0 +1,48 @@
+#include "core/pool/pool_rows.h"
+
+namespace tolvane {
+
+PoolRows::AddResult PoolRows::Add(const QString& row) {
+    const QString key = Key(row);
+    if (m_keys.contains(key)) return AddResult::AlreadyThere;
+    if (count() >= kMaxPoolRows) return AddResult::Full;
+    m_rows.push_back(row);
+    m_keys.insert(key);
+    return AddResult::Added;
+}
+
+void PoolRows::DeleteSelected() {
+    if (m_selected < 0 || m_selected >= count()) return;
+    const auto at = m_rows.begin() + m_selected;
+    m_keys.remove(Key(*at));
+    m_rows.erase(at);
+    m_selected = -1;
+}
+
+void PoolRows::Clear() {
+    m_rows.clear();
+    m_keys.clear();
+    m_selected = -1;
+}
+
+const QString& PoolRows::Text(int row) const {
+    static const QString kEmpty;
+    if (row < 0 || row >= count()) return kEmpty;
+    return m_rows[static_cast<std::size_t>(row)];
+}
+
+void PoolRows::setSelected(int row) { m_selected = (row >= 0 && row < count()) ? row : -1; }
+
+QString PoolRows::PoolText() const {
+    QString text;
+    qsizetype length = 0;
+    for (const QString& row : m_rows) length += row.size() + 1;
+    text.reserve(length);
+    for (const QString& row : m_rows) {
+        text += row;
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,84 @@
+#include "core/session/client_session.h"
+
+#include "core/wire/protocol.h"
+#include "platform/core/machine_identity.h"
+
+namespace tolvane {
+
+ClientSession::ClientSession(ServerAddress server, const QString& dayFolder, QObject* parent)
+    : QObject(parent), m_connection(std::move(server), this), m_dayLog(dayFolder) {
+    connect(&m_connection, &ConnectionControl::statusChanged, this, &ClientSession::statusChanged);
+    connect(&m_connection, &ConnectionControl::connectEnabledChanged, this,
+            &ClientSession::connectEnabledChanged);
+    connect(&m_daySaveTimer, &QTimer::timeout, this, [this] { SaveDayAlertsIfChanged(); });
+}
+
+ClientSession::~ClientSession() = default;
+
+void ClientSession::Start() {
+    m_osDescription = BuildOsDescription();
+    m_clientId = LoadClientId();
+    m_connection.setLoginRequest(BuildLoginRequest(m_clientId, m_osDescription));
+    const auto handle = [this](const char* type,
+                               void (ClientSession::*handler)(const Json::Value&)) {
+        m_connection.AddHandler(type,
+                                [this, handler](const Json::Value& m) { (this->*handler)(m); });
+    };
+    handle(protocol::kTypeLogin, &ClientSession::OnLoginReply);
+    handle(protocol::kTypeBye, &ClientSession::OnBye);
+    handle(protocol::kTypeStock, &ClientSession::OnStock);
+    handle(protocol::kTypeAlarms, &ClientSession::OnAlarmsReply);
+    handle(protocol::kTypeSetNotify, &ClientSession::OnSetNotifyReply);
+    handle(protocol::kTypeSetFilter, &ClientSession::OnSetFilterReply);
+    m_connection.StartReconnectTimer();
+}
+
+void ClientSession::LoadDayAlerts(int daySaveIntervalMs) {
+    // The day's alerts are in the list before the first connection can add more.
+    m_dayLog.Load();
+    emit alertsReset();
+    m_daySaveTimer.start(daySaveIntervalMs);
+}
+
+void ClientSession::Connect() { m_connection.Connect(); }
+
+void ClientSession::OnReconnectTimer() { m_connection.OnReconnectTimer(); }
+
+bool ClientSession::loggedIn() const {
+    return m_connection.state().Get() == ConnectionState::kLoggedIn;
+}
+
+bool ClientSession::SendSetNotify(const std::string& selection) {
+    if (!loggedIn()) return false;
+    Json::Value req(Json::objectValue);
+    req["type"] = protocol::kTypeSetNotify;
+    req["notifys"] = selection;
+    m_connection.Send(req);
+    return true;
+}
+
+bool ClientSession::SendSetFilter(const std::string& market, const std::string& notifyCnt) {
+    if (!loggedIn()) return false;
+    Json::Value req(Json::objectValue);
+    req["type"] = protocol::kTypeSetFilter;
+    req["market"] = market;
+    req["notifyCnt"] = notifyCnt;
+    m_connection.Send(req);
+    return true;
+}
+
+void ClientSession::ClearAlerts() {
+    m_dayLog.Clear();
+    emit alertsReset();
+}
+
+bool ClientSession::SaveDayAlerts() { return m_dayLog.SaveNow(); }
+
+void ClientSession::SaveDayAlertsIfChanged() { m_dayLog.SaveIfChanged(); }
+
+void ClientSession::End() {
+    m_ended = true;
+    m_connection.Disconnect();
+}
+
+}  // namespace tolvane

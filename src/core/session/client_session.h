@@ -1,0 +1,118 @@
+#pragma once
+// The client's session with the alert server, without a window: the
+// connection and its status, the login and the client's identity, the
+// handlers of every server message, the chosen alert kinds, the help
+// address, the update notice, and the day's alerts. Windows observe it
+// through its signals and drive it through its commands; two sessions in
+// one process share nothing.
+#include "core/connection/connection_control.h"
+#include "core/connection/login.h"
+#include "core/session/todays_alerts.h"
+
+#include <json/value.h>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <string>
+
+namespace tolvane {
+
+inline constexpr int kDaySaveIntervalMs = 30000;
+
+// Which settings request a reply answers.
+enum class SettingsRequest { Notify, Filter };
+
+class ClientSession : public QObject {
+    Q_OBJECT
+public:
+    // Alerts are kept in dayFolder ("dat" of the working directory when empty).
+    ClientSession(ServerAddress server, const QString& dayFolder, QObject* parent = nullptr);
+    ~ClientSession() override;
+
+    // Start-up: the client's identity and the login request, the handlers,
+    // the reconnect timer. Nothing is connected yet.
+    void Start();
+    // Reads today's alerts, then keeps them on disk every intervalMs while
+    // they change.
+    void LoadDayAlerts(int daySaveIntervalMs = kDaySaveIntervalMs);
+
+    // Commands.
+    void Connect();
+    // One tick of the reconnect timer: a new attempt after a lost connection.
+    void OnReconnectTimer();
+    // The two settings requests; false (and nothing sent) when not logged in.
+    bool SendSetNotify(const std::string& selection);
+    bool SendSetFilter(const std::string& market, const std::string& notifyCnt);
+    // Empties the day's alerts (the user cleared the list).
+    void ClearAlerts();
+    // Writes the day's alerts now and waits until they are on disk.
+    bool SaveDayAlerts();
+    // The program is ending: the connection is closed and no handler goes on
+    // with what it was doing.
+    void End();
+
+    // The handlers of the server's messages (what dispatch calls).
+    void OnLoginReply(const Json::Value& msg);
+    void OnBye(const Json::Value& msg);
+    void OnStock(const Json::Value& msg);
+    void OnAlarmsReply(const Json::Value& msg);
+    void OnSetNotifyReply(const Json::Value& msg);
+    void OnSetFilterReply(const Json::Value& msg);
+
+    // State, for reading.
+    bool loggedIn() const;
+    int connectionState() const { return m_connection.state().Get(); }
+    const QString& status() const { return m_connection.status(); }
+    bool connectEnabled() const { return m_connection.connectEnabled(); }
+    bool ended() const { return m_ended; }
+    const std::string& clientId() const { return m_clientId; }
+    // The alert kinds the user chose, as the server last sent them.
+    std::string chosenKinds() const { return m_szNotifys; }
+    const QString& helpUrl() const { return m_strHelpUrl; }
+    // The update data of the last accepted login (empty before one).
+    const UpdateNotice& updateNotice() const { return m_updateNotice; }
+    const AlertStore& alerts() const { return m_dayLog.store(); }
+    const std::string& today() const { return m_dayLog.day(); }
+    // The day's alerts as the day's file holds them.
+    std::string dayLog() const { return m_dayLog.Log(); }
+    ConnectionControl& connection() { return m_connection; }
+
+signals:
+    void statusChanged(const QString& text);
+    void connectEnabledChanged(bool enabled);
+    // An accepted login names a newer version: the user is asked. When the
+    // handler ends the session (End()), the login goes no further.
+    void updateOffered(bool forced);
+    // The server refused the login; the session has ended it.
+    void loginRefused(const QString& message, const QString& downloadAddress);
+    // The filter settings of an accepted login.
+    void filterReceived(const std::string& notifyCnt, const std::string& market);
+    // The catalogue of alert kinds is stored and chosenKinds() applies.
+    void catalogueChanged();
+    // One alert more at the end of alerts().
+    void alertAdded(bool firstCategory);
+    // alerts() was emptied or filled anew (cleared, or read at start-up).
+    void alertsReset();
+    // The server's answer to a settings request: accepted, or its message.
+    void settingsReplied(SettingsRequest request, bool accepted, const QString& message);
+
+private:
+    void OnAccepted(const LoginReply& r);
+    void OnRefused(const LoginReply& r);
+    void OnSettingsReply(SettingsRequest request, const Json::Value& msg);
+    void SaveDayAlertsIfChanged();
+
+    ConnectionControl m_connection;
+    TodaysAlerts m_dayLog;
+    QTimer m_daySaveTimer;
+    std::string m_clientId;
+    std::string m_osDescription;
+    char m_szNotifys[1024] = {};  // cut to fit, as the server may send any length
+    QString m_strHelpUrl;
+    UpdateNotice m_updateNotice;
+    bool m_bUpdateOffered = false;  // the update is offered once per run
+    bool m_ended = false;
+};
+
+}  // namespace tolvane

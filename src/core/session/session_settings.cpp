@@ -1,0 +1,25 @@
+// The session's handlers of the replies to the two settings requests.
+#include "core/session/client_session.h"
+
+#include "core/wire/json_text.h"
+#include "platform/core/text_codec.h"
+
+namespace tolvane {
+
+void ClientSession::OnSetNotifyReply(const Json::Value& msg) {
+    OnSettingsReply(SettingsRequest::Notify, msg);
+}
+
+void ClientSession::OnSetFilterReply(const Json::Value& msg) {
+    OnSettingsReply(SettingsRequest::Filter, msg);
+}
+
+void ClientSession::OnSettingsReply(SettingsRequest request, const Json::Value& msg) {
+    // Exactly "0" (a JSON number 0 reads as that text too); anything else,
+    // or no "ret" at all, is a refusal.
+    const bool accepted = MemberText(msg, "ret") == "0";
+    emit settingsReplied(request, accepted,
+                         accepted ? QString() : AnsiToQString(MemberText(msg, "errMsg")));
+}
+
+}  // namespace tolvane

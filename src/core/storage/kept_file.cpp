@@ -1,0 +1,113 @@
+#include "core/storage/kept_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tolvane {
+
+KeptFileRead ReadKeptFile(const QString& path) {
+    KeptFileRead result;
+    const QFileInfo info(path);
+    // A link counts as there even when it leads nowhere: writing through it
+    // could land anywhere.
+    if (!info.exists() && !info.isSymLink()) return result;
+    result.state = KeptFileRead::State::Unreadable;
+    if (info.isDir()) {
+        result.reason = QStringLiteral("这是一个文件夹");
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.reason = file.errorString();
+        return result;
+    }
+    result.state = KeptFileRead::State::Read;
+    result.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
+    return result;
+}
+
+bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes) {
+    if (!bytes) return !QFileInfo::exists(path) || QFile::remove(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes->data(), qint64(bytes->size())) != qint64(bytes->size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+KeptFile::KeptFile(QString path, int delayMs)
+    : m_path(std::move(path)), m_thread([this] { Run(); }) {
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(delayMs);
+    connect(&m_delay, &QTimer::timeout, this, [this] { WriteNow(); });
+}
+
+KeptFile::~KeptFile() {
+    Flush();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+KeptFileRead KeptFile::Read() {
+    KeptFileRead read = ReadKeptFile(m_path);
+    if (read.state == KeptFileRead::State::Unreadable) m_leftAlone = true;
+    return read;
+}
+
+void KeptFile::Changed() {
+    if (m_leftAlone || m_path.isEmpty()) return;
+    // Not restarted by later changes: a steady stream of them must not put
+    // the write off for ever.
+    if (!m_delay.isActive()) m_delay.start();
+}
+
+void KeptFile::WriteNow() {
+    m_delay.stop();
+    if (m_leftAlone || m_path.isEmpty() || !m_content) return;
+    std::optional<std::string> bytes = m_content();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_job = std::move(bytes);  // an older one not yet started is out of date
+    }
+    m_wake.notify_one();
+}
+
+bool KeptFile::Flush() {
+    if (m_delay.isActive()) WriteNow();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_job && !m_busy; });
+    const bool ok = !m_failed;
+    m_failed = false;
+    return ok;
+}
+
+void KeptFile::Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || m_job; });
+        if (!m_job) return;  // stopping with nothing left to write
+        const std::optional<std::string> bytes = std::move(*m_job);
+        m_job.reset();
+        m_busy = true;
+        lock.unlock();
+        const bool ok = WriteKeptFile(m_path, bytes);
+        lock.lock();
+        m_busy = false;
+        if (!ok) m_failed = true;
+        if (!m_job) m_idle.notify_all();
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,69 @@
+#include "gui/alerts/alarm_list.h"
+
+#include "core/alerts/alarm_item.h"
+#include "gui/alerts/alarm_list_painter.h"
+#include "platform/core/one_line_text.h"
+#include "platform/core/text_codec.h"
+
+#include <QMenu>
+
+namespace tolvane {
+
+CAlarmList::CAlarmList(const AlertStore& store, QWidget* parent)
+    : CPaintedList(kAlarmRowHeight, parent), m_rows(store) {
+    connect(this, &CPaintedList::rowContextMenu, this,
+            [this](int, QPoint globalPos) { ShowRowMenu(globalPos); });
+}
+
+CAlarmList::~CAlarmList() = default;
+
+void CAlarmList::RowsAppended() { JumpToEnd(); }
+
+void CAlarmList::RowsReset() {
+    m_selected = -1;
+    ResetScroll();
+    if (m_rows.count() > 0) JumpToEnd();
+}
+
+int CAlarmList::rowCount() const { return m_rows.count(); }
+
+int CAlarmList::selectedRow() const { return m_rows.RowOfArrival(m_selected); }
+
+std::string_view CAlarmList::rowText(int row) const { return m_rows.Text(row); }
+
+QString CAlarmList::rowCode(int row) const {
+    return AnsiToQString(AlarmItem(m_rows.Text(row)).Text(alarm_key::kCode));
+}
+
+void CAlarmList::StoreSelection(int row) {
+    m_selected = row >= 0 && row < m_rows.count() ? m_rows.ArrivalNumber(row) : -1;
+}
+
+void CAlarmList::PaintRow(QPainter& picture, int row, int y0, int width) {
+    PaintAlarmRow(picture, m_rows, row, row == selectedRow(), y0, width);
+}
+
+void CAlarmList::ShowRowMenu(const QPoint& globalPos) {
+    // Not modal: the choice arrives as a command, like any other.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* action = menu->addAction(QStringLiteral("加入股票池"));
+    connect(action, &QAction::triggered, this, [this] { OnCommand(ID_ADD_TO_POOL); });
+    menu->popup(globalPos);
+}
+
+bool CAlarmList::OnCommand(int id) {
+    if (id != ID_ADD_TO_POOL) return false;
+    const int row = selectedRow();
+    if (row < 0) return true;
+    const AlarmItem item(m_rows.Text(row));
+    // The server's texts may hold a line break or a TAB: the row is one
+    // line of the pool file, code and name split at its only TAB.
+    const QString poolRow = OneLineText(AnsiToQString(item.Text(alarm_key::kCode))) +
+                            QLatin1Char('\t') +
+                            OneLineText(AnsiToQString(item.Text(alarm_key::kName)));
+    if (m_poolReceiver) m_poolReceiver(poolRow);
+    return true;
+}
+
+}  // namespace tolvane

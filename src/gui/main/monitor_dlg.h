@@ -1,0 +1,129 @@
+#pragma once
+// The main window: the alert list, the row of commands below it, the status
+// line, and the popups. It observes the client session, which holds the
+// connection, the login and the day's alerts, and gives it the user's
+// commands; it keeps no state of its own beyond its controls.
+#include "core/session/client_session.h"
+#include "gui/alerts/alarm_list.h"
+#include "gui/dialog/template_dialog.h"
+#include "gui/main/monitor_services.h"
+
+#include <QIcon>
+#include <QTimer>
+
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace tolvane {
+
+class CTipDlg;
+class CPercentDlg;
+class CFilterDlg;
+class CCandidateDlg;
+class CFinanceDlg;
+
+// Keeping the main window beside the stock pool window while that is active.
+inline constexpr int IDT_DOCK = 1235;
+inline constexpr int kDockPeriodMs = 200;
+inline constexpr int kDockGap = 14;      // pixels between the pool window and the main window
+inline constexpr int kListGapAbove = 5;  // list bottom lies this far above "预警设置"
+
+class CmonitorDlg : public CTemplateDlg {
+    Q_OBJECT
+public:
+    explicit CmonitorDlg(MonitorServices services = {}, ServerAddress server = {});
+    ~CmonitorDlg() override;
+
+    // Start-up after the single-instance check: data folder, layout, popups,
+    // opacity, topmost, identity, handlers, timers. The day's alerts and the
+    // first connect follow as soon as the window has first been painted, so
+    // a full day's file never holds up the window.
+    void OnInitDialog();
+    bool startUpFinished() const { return m_startUpFinished; }
+
+    // Commands: what the controls, the menu and the timers run (the tests
+    // drive them as clicks do).
+    void OnTopmost();
+    void OnAlphaChanged(int value);
+    void OnConnect();
+    void OnAlertSettings();
+    void OnFilterSettings();
+    void OnTogglePool();
+    void OnMute();
+    void OnClearList();
+    void OnMore();
+    void OnMenuCommand(int id);
+    // Asks for a file and writes today's alerts to it as CSV.
+    void ExportTodaysAlerts();
+    void OnReconnectTimer();
+    void OnDockTimer();
+
+    // The settings dialogs' requests to the server: sent, or the user is
+    // told "未登录服务器" and nothing is sent.
+    bool SendSetNotify(const std::string& selection);
+    bool SendSetFilter(const std::string& market, const std::string& notifyCnt);
+
+    // Saves what the user keeps: the day's alerts, the pool, the journal.
+    void SaveAll();
+
+    // Ends the process at once, after the connection is closed and the day's
+    // alerts, the pool and the journal are saved.
+    void EndProcess(int code);
+
+    const MonitorServices& services() const { return m_services; }
+
+    ClientSession& session() { return m_session; }
+    const ClientSession& session() const { return m_session; }
+    bool soundOn() const { return m_bSoundOn; }
+
+    // The controls and the popups, for the tests.
+    QPushButton* button(int id) const;
+    QCheckBox* checkBox(int id) const;
+    QLabel* statusLine() const;
+    QSlider* alphaSlider() const { return m_sliderAlpha; }
+    CAlarmList& alarmList() { return m_alarmList; }
+    CTipDlg* tipDlg() const { return m_pTipDlg; }
+    CPercentDlg* percentDlg() const { return m_pPercentDlg; }
+    CFilterDlg* filterDlg() const { return m_pFilterDlg; }
+    CCandidateDlg* candidateDlg() const { return m_pCandidateDlg; }
+    CFinanceDlg* financeDlg() const { return m_pFinanceDlg; }
+    int listHeight() const { return m_nListHeight; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void ConnectControls();
+    void ObserveSession();
+    void CreatePopups();
+    void ApplyTopmost(bool on);
+    void FinishStartUp();
+    void OnUpdateOffered(bool forced);
+    void OnLoginRefused(const QString& message, const QString& downloadAddress);
+    void OnSettingsReplied(SettingsRequest request, bool accepted, const QString& message);
+    void OnAlertAdded(bool firstCategory);
+
+    MonitorServices m_services;
+    ClientSession m_session;
+    CAlarmList m_alarmList;
+    QIcon m_hIcon;
+    int m_nListHeight = 0;
+    QSlider* m_sliderAlpha = nullptr;
+    CTipDlg* m_pTipDlg = nullptr;
+    CPercentDlg* m_pPercentDlg = nullptr;
+    CFilterDlg* m_pFilterDlg = nullptr;
+    CCandidateDlg* m_pCandidateDlg = nullptr;
+    CFinanceDlg* m_pFinanceDlg = nullptr;
+    bool m_bSoundOn = true;
+    bool m_startUpFinished = false;
+    QTimer m_dockTimer;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,34 @@
+#include "gui/main/monitor_services.h"
+
+#include "platform/bridge/market_windows.h"
+#include "platform/gui/sound_player.h"
+#include "platform/gui/url_opener.h"
+
+#include <QFileDialog>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tolvane {
+
+void CompleteServices(MonitorServices& services) {
+    if (!services.sound) services.sound = std::make_shared<QtSoundPlayer>();
+    if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
+    if (!services.marketWindows) services.marketWindows = CreateMarketWindows();
+    if (!services.webPages) services.webPages = LoadWebPage;
+    if (!services.askSaveFile) {
+        services.askSaveFile = [](QWidget* owner, const QString& suggested) {
+            return QFileDialog::getSaveFileName(
+                owner, QStringLiteral("导出今日预警"), suggested,
+                QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+        };
+    }
+    if (!services.exitProcess) {
+        services.exitProcess = [](int code) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        };
+    }
+}
+
+}  // namespace tolvane

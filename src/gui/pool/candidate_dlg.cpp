@@ -1,0 +1,161 @@
+#include "gui/pool/candidate_dlg.h"
+
+#include "core/pool/dock_position.h"
+#include "core/pool/pool_file.h"
+#include "core/storage/data_folder.h"
+#include "platform/gui/message_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWheelEvent>
+
+namespace tolvane {
+
+namespace {
+
+const DialogTemplate& CandidateTemplate() {
+    using K = ControlKind;
+    static const DialogTemplate t{
+        106,
+        QStringLiteral("股票池"),
+        95,
+        335,
+        {
+            {IDC_POOL_DELETE, K::PushButton, QStringLiteral("删除"), 0, 305, 23, 14},
+            {IDC_POOL_CLEAR, K::PushButton, QStringLiteral("清空"), 23, 305, 23, 14},
+            {IDC_POOL_HINT, K::StaticLeft, QStringLiteral("对预警个股单击右键可添加"), 1, 321, 93,
+             11},
+        }};
+    return t;
+}
+
+const QString kPoolFull = QStringLiteral("股票池已满（最多%1只），请先删除一些股票。");
+const QString kPoolUnreadable = QStringLiteral(
+    "无法读取股票池文件：\n%1\n（%2）\n\n本次运行不会改写或删除这个文件，"
+    "对股票池的改动不会保存。");
+const QString kPoolSurplus = QStringLiteral(
+    "股票池文件中有%1只股票超出股票池的上限（最多%2只），没有显示。\n"
+    "它们仍保留在文件中，清空股票池时一并删除。");
+
+}  // namespace
+
+CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock)
+    : CPopupDlg(CandidateTemplate(), owner),
+      m_list(this),
+      m_file(DataFolder().poolFile),
+      m_openStock(std::move(openStock)) {
+    m_file.setContent([this] { return PoolFileContent(); });
+    connect(&m_list, &CSelfList::rowsChanged, &m_file, &KeptFile::Changed);
+    QLabel* hint = controlAs<QLabel>(IDC_POOL_HINT);
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    hint->setPalette(pal);
+    connect(controlAs<QPushButton>(IDC_POOL_DELETE), &QPushButton::clicked, this,
+            [this] { OnDelete(); });
+    connect(controlAs<QPushButton>(IDC_POOL_CLEAR), &QPushButton::clicked, this,
+            [this] { OnClear(); });
+    connect(&m_list, &CPaintedList::rowDoubleClicked, this, [this](int row) {
+        if (m_openStock) m_openStock(PoolRows::Key(m_list.rowText(row)), &m_list);
+    });
+
+    const QRect client = rect();
+    m_list.setGeometry(client.left() + 1, client.top(), client.width() - 2, listHeight);
+    m_list.show();
+    // Enter and Delete act wherever the focus is inside the window, and the
+    // wheel pages the list wherever it turns over the window.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    Dock();
+    connect(&m_dockTimer, &QTimer::timeout, this, [this] { OnDockTimer(); });
+    m_dockTimer.start(kPoolDockPeriodMs);
+    LoadPool();
+}
+
+void CCandidateDlg::AddStock(const QString& row) {
+    if (m_list.AddStock(row) == PoolRows::AddResult::Full)
+        ShowMessageBox(this, kPoolFull.arg(kMaxPoolRows), kCaptionNotice, BoxButtons::Ok);
+}
+
+void CCandidateDlg::OnDelete() { m_list.DeleteSelected(); }
+
+void CCandidateDlg::OnClear() {
+    if (m_list.rowCount() == 0) return;
+    if (ShowMessageBox(this, QStringLiteral("确定清空所有股票吗？"), kCaptionNotice,
+                       BoxButtons::YesNo) == BoxAnswer::Yes) {
+        m_surplus.clear();
+        m_list.ClearAll();
+    }
+}
+
+void CCandidateDlg::LoadPool() {
+    const KeptFileRead read = m_file.Read();
+    if (read.state == KeptFileRead::State::Unreadable) {
+        ShowNoticeLater(parentWidget() ? parentWidget() : this,
+                        kPoolUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason));
+        return;
+    }
+    if (read.state == KeptFileRead::State::Missing) return;  // an empty pool
+    PoolFileRows pool = PoolFromBytes(read.bytes);
+    m_list.LoadRows(pool.rows);
+    m_surplus = std::move(pool.surplus);
+    if (!m_surplus.isEmpty())
+        ShowNoticeLater(parentWidget() ? parentWidget() : this,
+                        kPoolSurplus.arg(m_surplus.size()).arg(kMaxPoolRows));
+}
+
+void CCandidateDlg::SavePool() {
+    m_file.Changed();
+    m_file.Flush();
+}
+
+std::optional<std::string> CCandidateDlg::PoolFileContent() const {
+    QString text = m_list.GetPoolText();
+    for (const QString& row : m_surplus) text += row + QLatin1Char('\n');
+    if (text.isEmpty()) return std::nullopt;  // a missing file is an empty pool
+    return PoolBytesFromText(text);
+}
+
+void CCandidateDlg::Dock() {
+    const QWidget* main = parentWidget();
+    if (!main) return;
+    const QRect frame = frameGeometry();
+    // The main window's own screen decides the side: on a second monitor
+    // the first one's room does not count.
+    const QScreen* screen = main->screen();
+    const QPoint target =
+        PoolDockPosition(main->frameGeometry(), frame.size(),
+                         screen != nullptr ? screen->availableGeometry() : QRect(), kPoolDockGap);
+    if (frame.topLeft() != target) move(target);
+}
+
+void CCandidateDlg::OnDockTimer() {
+    if (QApplication::activeWindow() != this) Dock();
+}
+
+bool CCandidateDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        if (key == Qt::Key_Delete) {
+            OnDelete();
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return CPopupDlg::eventFilter(watched, event);
+}
+
+void CCandidateDlg::wheelEvent(QWheelEvent* event) {
+    // One notch is one page of the pool list, whatever the size of the turn.
+    m_list.ApplyScrollCode(event->angleDelta().y() > 0 ? 2 : 3);
+    event->accept();
+}
+
+}  // namespace tolvane

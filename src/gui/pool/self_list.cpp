@@ -1,0 +1,83 @@
+#include "gui/pool/self_list.h"
+
+#include "platform/core/one_line_text.h"
+
+#include <QMenu>
+#include <QPainter>
+
+namespace tolvane {
+
+namespace {
+const QColor kPoolText(255, 255, 0);
+const QColor kPoolSelection(255, 255, 0);
+}  // namespace
+
+CSelfList::CSelfList(QWidget* parent) : CPaintedList(kPoolRowHeight, parent) {
+    connect(this, &CPaintedList::rowContextMenu, this,
+            [this](int, QPoint globalPos) { ShowRowMenu(globalPos); });
+}
+
+PoolRows::AddResult CSelfList::AddStock(const QString& row) {
+    const PoolRows::AddResult result = m_rows.Add(row);
+    if (result == PoolRows::AddResult::Added) {
+        JumpToEnd();
+        emit rowsChanged();
+    }
+    return result;
+}
+
+int CSelfList::LoadRows(const QStringList& rows) {
+    int added = 0;
+    for (const QString& row : rows)
+        if (m_rows.Add(row) == PoolRows::AddResult::Added) ++added;
+    if (added > 0) JumpToEnd();
+    return added;
+}
+
+void CSelfList::DeleteSelected() {
+    if (m_rows.selected() < 0) return;
+    m_rows.DeleteSelected();
+    // The scroll range stays until the next add or clear.
+    update();
+    emit rowsChanged();
+}
+
+void CSelfList::ClearAll() {
+    const bool hadRows = m_rows.count() > 0;
+    m_rows.Clear();
+    ResetScroll();
+    if (hadRows) emit rowsChanged();
+}
+
+void CSelfList::PaintRow(QPainter& picture, int row, int y0, int width) {
+    const QString& text = m_rows.Text(row);
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    // A row without a TAB shows all of it in the second column.
+    // Each part on its one line, whatever a hand-edited file put in it.
+    const QString code = tab < 0 ? QString() : OneLineText(text.left(tab));
+    const QString name = OneLineText(tab < 0 ? text : text.mid(tab + 1));
+    picture.setPen(kPoolText);
+    picture.setBackground(Qt::black);
+    const int baseline = y0 + 5 + picture.fontMetrics().ascent();
+    if (!code.isEmpty()) picture.drawText(QPoint(5, baseline), code);
+    if (!name.isEmpty()) picture.drawText(QPoint(70, baseline), name);
+    if (row == m_rows.selected())
+        picture.fillRect(QRect(0, y0 + kPoolRowHeight - 1, width, 1), kPoolSelection);
+}
+
+void CSelfList::ShowRowMenu(const QPoint& globalPos) {
+    // Not modal: the choice arrives as a command, like any other.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* action = menu->addAction(QStringLiteral("删除"));
+    connect(action, &QAction::triggered, this, [this] { OnCommand(ID_DELETE_STOCK); });
+    menu->popup(globalPos);
+}
+
+bool CSelfList::OnCommand(int id) {
+    if (id != ID_DELETE_STOCK) return false;
+    DeleteSelected();
+    return true;
+}
+
+}  // namespace tolvane

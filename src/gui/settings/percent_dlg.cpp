@@ -1,0 +1,83 @@
+#include "gui/settings/percent_dlg.h"
+
+#include "core/settings/alert_catalogue.h"
+#include "core/storage/catalogue_cache.h"
+#include "gui/list/list_scroll.h"
+#include "gui/settings/alarms_panel.h"
+#include "platform/gui/message_box.h"
+
+#include <QPushButton>
+#include <QWheelEvent>
+#include <QtGlobal>
+
+namespace tolvane {
+
+namespace {
+
+const DialogTemplate& PercentTemplate() {
+    using K = ControlKind;
+    static const DialogTemplate t{
+        104,
+        QStringLiteral("自定义预警"),
+        255,
+        254,
+        {
+            {IDC_PERCENT_OK, K::PushButton, QStringLiteral("确定"), 66, 234, 59, 15},
+            {IDC_PERCENT_CANCEL, K::PushButton, QStringLiteral("取消"), 130, 234, 59, 15},
+        }};
+    return t;
+}
+
+// The buttons' strip under the panel, and the panel's inset at each side.
+constexpr int kButtonStrip = 40;
+constexpr int kSideInset = 1;
+
+}  // namespace
+
+CPercentDlg::CPercentDlg(QWidget* owner, SendNotify send)
+    : CPopupDlg(PercentTemplate(), owner), m_send(std::move(send)), m_panel(new CAlarms(this)) {
+    m_panel->setGeometry(kSideInset, 0, width() - 2 * kSideInset, height() - kButtonStrip);
+    m_panel->hide();
+    connect(controlAs<QPushButton>(IDC_PERCENT_OK), &QPushButton::clicked, this,
+            [this] { OnOK(); });
+    connect(controlAs<QPushButton>(IDC_PERCENT_CANCEL), &QPushButton::clicked, this,
+            [this] { OnCancel(); });
+    CentreOnScreen();
+}
+
+void CPercentDlg::BuildCatalogue(const std::string& selection) {
+    if (m_built) return;
+    const std::optional<AlertCatalogue> catalogue = ParseAlertCatalogue(ReadCatalogueCache());
+    if (!catalogue) return;
+    for (const std::string& idx : catalogue->leftOut)
+        qWarning("alert kind \"%s\" left out: its number is outside 0..999", idx.c_str());
+    if (catalogue->headingsPastBound > 0 || catalogue->itemsPastBound > 0)
+        qWarning(
+            "alert catalogue too long: %d headings and %d items past the first %d and %d "
+            "left out",
+            catalogue->headingsPastBound, catalogue->itemsPastBound, kMaxCatalogueHeadings,
+            kMaxCatalogueItems);
+    m_panel->Build(*catalogue);
+    m_panel->TickFrom(selection);
+    m_panel->show();
+    m_built = true;
+}
+
+void CPercentDlg::OnOK() {
+    const std::string selection = m_panel->CollectSelection();
+    if (selection.empty()) {
+        ShowMessageBox(this, QStringLiteral("至少需设置1条预警"), kCaptionProgram, BoxButtons::Ok);
+        return;
+    }
+    if (m_send) m_send(selection);
+}
+
+void CPercentDlg::OnCancel() { hide(); }
+
+void CPercentDlg::wheelEvent(QWheelEvent* event) {
+    // One notch is one page of the panel, whatever the size of the turn.
+    m_panel->ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
+    event->accept();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,47 @@
+#pragma once
+// Custom alert settings (template 104, "自定义预警"): the kinds of alerts the
+// server sends, chosen on a panel built once per run from the cached
+// catalogue "cfg", and sent with "确定".
+#include "gui/dialog/popup_dialog.h"
+
+#include <functional>
+#include <string>
+
+namespace tolvane {
+
+class CAlarms;
+
+enum PercentControl : int {
+    IDC_PERCENT_OK = 1008,
+    IDC_PERCENT_CANCEL = 1009,
+};
+
+class CPercentDlg : public CPopupDlg {
+    Q_OBJECT
+public:
+    // Sends the chosen kinds' tokens ("notifys") to the server.
+    using SendNotify = std::function<void(const std::string& selection)>;
+
+    explicit CPercentDlg(QWidget* owner, SendNotify send = {});
+
+    // Fills the panel from "cfg" and ticks the kinds the selection names.
+    // Once built, later calls do nothing; while "cfg" cannot be read or
+    // parsed the panel stays unbuilt and the next call tries again.
+    void BuildCatalogue(const std::string& selection);
+
+    void OnOK();      // sends the ticked kinds; none ticked is refused
+    void OnCancel();  // hides; the ticks stay as they are
+
+    bool isBuilt() const { return m_built; }
+    CAlarms* panel() const { return m_panel; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    SendNotify m_send;
+    CAlarms* m_panel;
+    bool m_built = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,21 @@
+#pragma once
+// Finds and loads the browser-engine plugin. Looked for in
+// $TOLVANE_PLUGIN_DIR, then "plugins" beside the executable, then the
+// installed "../lib/tolvane".
+#include "gui/web/web_page.h"
+
+#include <QStringList>
+
+namespace tolvane {
+
+// Makes a page view as a child of parent; nothing (with the reason) when no
+// plugin can be loaded or its engine cannot start.
+using WebPageLoader = std::function<std::unique_ptr<WebPage>(QWidget* parent, QString* why)>;
+
+// The folders searched, in order.
+QStringList WebPluginFolders();
+
+// The loader the program uses: the plugin from those folders.
+std::unique_ptr<WebPage> LoadWebPage(QWidget* parent, QString* why);
+
+}  // namespace tolvane

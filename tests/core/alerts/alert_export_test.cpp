@@ -1,0 +1,132 @@
+// Exporting the day's alerts from the command line: a day to a file or to
+// standard output, every day into a folder, clear errors.
+#include "core/alerts/alert_export.h"
+#include "core/storage/day_alerts.h"
+#include "core/wire/json_text.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sstream>
+
+namespace tolvane::test {
+namespace {
+
+const std::string kAlert =
+    R"({"type":"stock","ti":"09:31:02","co":"600000","na":"浦发银行","no":"1234","ra":"2.5","tp":"快速拉升","in":"涨速","ct":"1"})"
+    "\n";
+const std::string kCsvHeader = "\xEF\xBB\xBF日期,时间,代码,名称,现价,涨幅,类型,说明,红色\r\n";
+// kAlert's row on that day.
+std::string Row(const std::string& date) {
+    return date + ",09:31:02,600000,浦发银行,12.34,2.5%,快速拉升,涨速,是\r\n";
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+class ExportCommandTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+};
+
+struct ExportRun {
+    int code;
+    std::string out, err;
+};
+
+ExportRun Export(const QStringList& args) {
+    std::ostringstream out, err;
+    const int code = RunExportCommand(QStringList{"tolvane"} + args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST_F(ExportCommandTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
+    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.filePath("dat")), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", kAlert + kAlert, home.filePath("dat")),
+              DaySaveResult::Written);
+    const QString dat = home.filePath("dat");
+
+    ExportRun run = Export({"--export-alerts", "20261214", "--dat", dat});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, kCsvHeader + Row("2026-12-14"));
+    EXPECT_TRUE(run.err.empty());
+
+    const QString file = home.filePath("one.csv");
+    run = Export({"--export-alerts=20261215", "--out", file, "--dat", dat});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(ReadAll(file).toStdString(), kCsvHeader + Row("2026-12-15") + Row("2026-12-15"));
+
+    // The working folder's "dat" when no --dat is given.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    run = Export({"--export-alerts", "20261214"});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(run.out, kCsvHeader + Row("2026-12-14"));
+
+    const QString folder = home.filePath("exports/all");
+    QFile junk(QDir(dat).filePath("notes.txt"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.close();
+    run = Export({"--export-alerts", "all", "--out", folder, "--dat", dat});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              QStringList({"预警20261214.csv", "预警20261215.csv"}));
+    EXPECT_EQ(ReadAll(QDir(folder).filePath("预警20261214.csv")).toStdString(),
+              kCsvHeader + Row("2026-12-14"));
+
+    // A workbook for an .xlsx name: one day, or every day in one file.
+    for (const char* day : {"20261214", "all"}) {
+        SCOPED_TRACE(day);
+        const QString book = home.filePath(QStringLiteral("%1.xlsx").arg(day));
+        run = Export({"--export-alerts", day, "--out", book, "--dat", dat});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(ReadAll(book).startsWith("PK"));  // a zip, as every .xlsx
+    }
+}
+
+TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
+    const QString dat = home.filePath("dat");
+    ASSERT_TRUE(QDir().mkpath(dat));
+    QFile damaged(QDir(dat).filePath("20261213"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a container");
+    damaged.close();
+    struct Case {
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--export-alerts", "20261201", "--dat", dat}, 1, "no alert file"},
+        {{"--export-alerts", "20261213", "--dat", dat}, 1, "cannot be read"},
+        {{"--export-alerts", "2026121", "--dat", dat}, 2, "YYYYMMDD"},
+        {{"--export-alerts", "all", "--dat", dat}, 2, "needs --out"},
+        {{"--export-alerts", "all", "--out", home.filePath("all"), "--dat", home.filePath("none")},
+         1,
+         "no day files"},
+        {{"--export-alerts", "20261213", "--bogus"}, 2, "unknown argument"},
+        {{"--export-alerts", "20261213", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat},
+         1,
+         "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ExportRun run = Export(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    // A day that is there, to a place that cannot be written.
+    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.filePath("dat")), DaySaveResult::Written);
+    const ExportRun run = Export(
+        {"--export-alerts", "20261214", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane::test

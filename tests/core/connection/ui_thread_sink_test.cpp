@@ -1,0 +1,104 @@
+// Handing the worker's results to the user-interface thread and waiting for them.
+#include "core/connection/connection_worker.h"
+
+#include "wait.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace tolvane::test {
+namespace {
+
+// Kept apart from WaitUntil on purpose: the worker must be released with no event processed.
+template <typename Pred>
+bool WaitWithoutEvents(Pred done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
+    QObject target;
+    QThread* payloadThread = nullptr;
+    QThread* lostThread = nullptr;
+    std::string seen;
+    std::atomic<bool> handled{false};
+    UiThreadSink sink(
+        &target,
+        [&](std::uint8_t* payload, std::size_t length) {
+            payloadThread = QThread::currentThread();
+            seen.assign(reinterpret_cast<char*>(payload), length);
+            handled = true;
+        },
+        [&] { lostThread = QThread::currentThread(); });
+
+    std::atomic<bool> handledWhenDeliverReturned{false};
+    std::atomic<bool> workerDone{false};
+    std::thread worker([&] {
+        std::uint8_t payload[] = {'{', '}', 'x'};  // lives on the worker's stack
+        sink.Deliver(payload, 2);
+        handledWhenDeliverReturned = handled.load();
+        sink.ConnectionLost();
+        workerDone = true;
+    });
+    const bool finished = WaitUntil([&] { return workerDone.load(); }, kHangGuardMs);
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(handledWhenDeliverReturned);
+    EXPECT_EQ(seen, "{}");
+    EXPECT_EQ(payloadThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(lostThread, QCoreApplication::instance()->thread());
+}
+
+TEST(UiThreadSinkTest, CallOnTheTargetThreadRunsDirectly) {
+    QObject target;
+    int payloads = 0, losts = 0;
+    UiThreadSink sink(
+        &target, [&](std::uint8_t*, std::size_t) { ++payloads; }, [&] { ++losts; });
+    std::uint8_t byte = 0;
+    sink.Deliver(&byte, 1);  // a blocking hand-over would never return here
+    sink.ConnectionLost();
+    EXPECT_EQ(payloads, 1);
+    EXPECT_EQ(losts, 1);
+}
+
+TEST(UiThreadSinkTest, DestroyedTargetReleasesTheWorker) {
+    auto* target = new QObject;
+    std::atomic<int> handled{0};
+    UiThreadSink sink(
+        target, [&](std::uint8_t*, std::size_t) { ++handled; }, [&] { ++handled; });
+
+    std::atomic<bool> calling{false}, returned{false};
+    std::thread worker([&] {
+        std::uint8_t byte = 0;
+        calling = true;
+        sink.Deliver(&byte, 1);  // posted and dropped, or refused: either way it returns
+        returned = true;
+    });
+    ASSERT_TRUE(WaitWithoutEvents([&] { return calling.load(); }));
+    delete target;  // no event processed in between: the call can never run
+    const bool released = WaitWithoutEvents([&] { return returned.load(); });
+    worker.join();
+    ASSERT_TRUE(released);
+
+    // Later calls from any thread return at once.
+    std::thread late([&] { sink.ConnectionLost(); });
+    late.join();
+    std::uint8_t byte = 0;
+    sink.Deliver(&byte, 1);
+    RunEventsFor(100);
+    EXPECT_EQ(handled.load(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::test

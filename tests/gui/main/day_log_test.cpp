@@ -1,0 +1,176 @@
+// The day's alerts on disk while the program runs: written every interval
+// while they change, moved to the next day's file at midnight, saved when
+// the desktop session ends.
+#include "core/storage/day_alerts.h"
+#include "core/storage/scrambled_file.h"
+#include "core/wire/json_text.h"
+#include "core/wire/message_frame.h"
+#include "gui/main/session_end.h"
+#include "monitor_fixture.h"
+#include "platform/core/text_codec.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tolvane::test {
+namespace {
+
+Json::Value Alert(const char* code) {
+    Json::Value v(Json::objectValue);
+    v["type"] = "stock";
+    v["co"] = code;
+    v["ct"] = "1";
+    return v;
+}
+
+std::string Line(const char* code) { return WriteCompactJson(Alert(code)); }
+
+TEST_F(MonitorTest, AChangedDayIsWrittenWithoutClosing) {
+    saveIntervalMs = 50;
+    Start();
+    LogIn();
+    peer.Send(Alert("600000"));
+    peer.Send(Alert("000001"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadDayLog("20261215", home.path()) == Line("600000") + Line("000001"); }));
+    // Clearing the list is written the same way: the day's file goes.
+    answers = {BoxAnswer::Yes};
+    dlg->OnClearList();
+    EXPECT_TRUE(
+        WaitUntil([&] { return !QFileInfo::exists(DayFilePath("20261215", home.path())); }));
+}
+
+TEST_F(MonitorTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
+    constexpr std::size_t kMoreAlerts = 1000;
+    // A day file already holding the list's worth, then more alerts: the log
+    // keeps the list's size, newest last.
+    // (Distinct lines: a file that compresses beyond 100 to 1 reads as damaged.)
+    std::string stored;
+    for (std::size_t i = 0; i < kMaxAlerts; ++i) {
+        Json::Value alert = Alert("600000");
+        alert["no"] = Json::UInt64(i);
+        stored += WriteCompactJson(alert);
+    }
+    ASSERT_EQ(SaveDayLog("20261215", stored, home.path()), DaySaveResult::Written);
+    Start(false);
+    for (std::size_t i = 0; i <= kMoreAlerts; ++i) AddAlert(Line("000001"));
+    EXPECT_EQ(CountLines(dlg->session().dayLog()), kMaxAlerts);
+    // All the new ones kept, in order after the older ones that remain.
+    const std::string log = dlg->session().dayLog();
+    const auto lines = CompleteLines(log);
+    const std::size_t firstNew = lines.size() - kMoreAlerts - 1;
+    Json::Value first;
+    ASSERT_TRUE(ParseJson(std::string(lines[0]), first));
+    EXPECT_EQ(first["no"].asUInt64(), kMoreAlerts + 1);  // the oldest ones went
+    for (std::size_t i = firstNew; i < lines.size(); ++i)
+        ASSERT_EQ(std::string(lines[i]) + "\n", Line("000001")) << i;
+    EXPECT_NE(std::string(lines[firstNew - 1]) + "\n", Line("000001"));
+}
+
+TEST_F(MonitorTest, EscapedLoneSurrogatesReachTheDayFileAsTheReplacementCharacter) {
+    // Each alert as the server's text, and its line in the day file.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* line;
+    } alerts[] = {
+        {"LowAsValue", R"({"type":"stock","co":"600001","na":"\uDFAA"})",
+         R"({"co":"600001","na":")"
+         "\xEF\xBF\xBD"
+         R"(","type":"stock"})"},
+        {"LowAsKeyInMixedCase", R"({"type":"stock","co":"600002","\uDd1ea":"1"})",
+         R"({"co":"600002","type":"stock",")"
+         "\xEF\xBF\xBD"
+         R"(a":"1"})"},
+        {"HighAtTheEnd", R"({"type":"stock","co":"600003","na":"浦发\uD83D"})",
+         R"({"co":"600003","na":"浦发)"
+         "\xEF\xBF\xBD"
+         R"(","type":"stock"})"},
+        {"HighBeforeANonSurrogateEscape", R"({"type":"stock","co":"600004","na":"\uD83D\u0041"})",
+         R"({"co":"600004","na":")"
+         "\xEF\xBF\xBD"
+         R"(A","type":"stock"})"},
+        {"ValidPair", R"({"type":"stock","co":"600005","na":"\uD83D\uDE00"})",
+         R"({"co":"600005","na":")"
+         "\xF0\x9F\x98\x80"
+         R"(","type":"stock"})"},
+        {"EscapedBackslashBeforeU", R"({"type":"stock","co":"600006","na":"\\uD800"})",
+         R"({"co":"600006","na":"\\uD800","type":"stock"})"},
+    };
+    saveIntervalMs = 50;
+    Start();
+    LogIn();
+    for (const auto& alert : alerts) {
+        std::string frame;
+        ASSERT_TRUE(EncodeServerFrame(alert.text, false, frame)) << alert.name;
+        peer.SendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
+    }
+    const QString path = DayFilePath("20261215", home.path());
+    // The file's own bytes: reading the day log would take text that is not
+    // UTF-8 for GBK and hide the fault.
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLines(ReadScrambledFile(path)) == std::size(alerts); }));
+    const std::string bytes = ReadScrambledFile(path);
+    EXPECT_TRUE(IsWellFormedUtf8(bytes));
+    const auto lines = CompleteLines(bytes);
+    ASSERT_EQ(lines.size(), std::size(alerts));
+    for (std::size_t i = 0; i < std::size(alerts); ++i)
+        EXPECT_EQ(std::string(lines[i]), alerts[i].line) << alerts[i].name;
+}
+
+TEST_F(MonitorTest, NothingIsWrittenWhileNothingChanged) {
+    saveIntervalMs = 20;
+    Start(false);
+    RunEventsFor(200);
+    EXPECT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
+}
+
+TEST_F(MonitorTest, AtMidnightEachAlertGoesToTheDayItArrivedOn) {
+    Start();
+    LogIn();
+    peer.Send(Alert("600000"));
+    peer.Send(Alert("000001"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 2; }));
+
+    SetTodayOverride(std::string("20261216"));
+    peer.Send(Alert("300750"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 3; }));
+    // The finished day is in its file; the new day's log holds the new alert;
+    // the list still shows all three.
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
+    EXPECT_EQ(dlg->session().today(), "20261216");
+    EXPECT_EQ(dlg->session().dayLog(), Line("300750"));
+
+    answers = {BoxAnswer::Yes};
+    dlg->close();
+    EXPECT_EQ(ReadDayLog("20261216", home.path()), Line("300750"));
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
+}
+
+TEST_F(MonitorTest, TheDateChangeIsNoticedWithoutANewAlert) {
+    saveIntervalMs = 50;
+    Start();
+    LogIn();
+    peer.Send(Alert("600000"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 1; }));
+    SetTodayOverride(std::string("20261216"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->session().today() == "20261216"; }));
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
+    EXPECT_TRUE(dlg->session().dayLog().empty());
+    EXPECT_EQ(dlg->alarmList().rowCount(), 1);
+}
+
+TEST_F(MonitorTest, TheSessionEndingSavesTheDay) {
+    Start();
+    LogIn();
+    SaveWhenTheSessionEnds(*dlg);
+    peer.Send(Alert("600000"));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 1; }));
+    ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
+                                          Qt::DirectConnection));
+    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
+}
+
+}  // namespace
+}  // namespace tolvane::test
