@@ -3,7 +3,8 @@
 #
 #   bash scripts/bench.sh                 everything: the in-process benchmarks, then the
 #                                         whole-process one (client vs a bare Qt dialog)
-#   bash scripts/bench.sh --process       only the whole-process benchmark
+#   bash scripts/bench.sh --process       the whole-process benchmark and alert intake
+#                                         through the client session
 #   bash scripts/bench.sh --benchmark_filter=Intake   in-process benchmarks, Google Benchmark flags
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +34,7 @@ run_process_bench() {
 
 if [ "${1:-}" = "--process" ]; then
   run_process_bench
+  ./bench/tolvane-intake-bench
   exit 0
 fi
 QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
