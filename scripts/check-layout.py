@@ -19,7 +19,10 @@ import re
 import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+# The tree to check: this repository, or the one given with --root (the
+# checker's own test gives it small trees that break each rule).
+ROOT = Path(sys.argv[sys.argv.index("--root") + 1]).resolve() if "--root" in sys.argv \
+    else Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 
 CORE = "core"
