@@ -3,8 +3,7 @@
 // what a freshly started program has.
 namespace tolvane::test {
 
-// Not connected, no connection socket, no connect attempt yet, the real
-// date, real message boxes.
+// The real date, real message boxes.
 void ResetProcessState();
 
 }  // namespace tolvane::test

@@ -1,21 +1,13 @@
-// The main window against a scripted peer: connect, login, bye, loss,
+// The client session against a scripted peer: connect, login, bye, loss,
 // refused login, update offers, catalogue and alerts.
-#include "monitor_fixture.h"
+#include "session_fixture.h"
 
+#include "core/connection/connection_state.h"
+#include "core/settings/alert_catalogue.h"
 #include "core/storage/catalogue_cache.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
-#include "gui/fund/finance_dlg.h"
-#include "gui/pool/candidate_dlg.h"
-#include "gui/settings/alarms_panel.h"
-#include "gui/settings/filter_dlg.h"
-#include "gui/settings/percent_dlg.h"
-#include "gui/web/tip_dlg.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
 
 namespace tolvane::test {
 namespace {
@@ -30,7 +22,7 @@ Json::Value Stock(const char* code, const char* ct) {
     return v;
 }
 
-TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
+TEST_F(SessionTest, ConnectsAtStartAndLogsIn) {
     Start();
     EXPECT_EQ(Status(), "正在连接...");
     EXPECT_FALSE(ConnectEnabled());
@@ -38,56 +30,57 @@ TEST_F(MonitorTest, ConnectsAtStartAndLogsIn) {
     const Json::Value& login = peer.received()[0];
     EXPECT_EQ(MemberText(login, "ver"), "217");
     EXPECT_EQ(MemberText(login, "id").size(), 8u);
-    EXPECT_EQ(login["id"].asString(), dlg->session().clientId());
+    EXPECT_EQ(login["id"].asString(), session->clientId());
 
     LogIn(AcceptedLogin("1"));
-    EXPECT_EQ(Status(), "正在监控...");
-    EXPECT_FALSE(ConnectEnabled());
-    EXPECT_EQ(dlg->session().helpUrl(), "http://127.0.0.1/help");
-    EXPECT_EQ(dlg->session().chosenKinds(), "<1><2>");
-    EXPECT_EQ(dlg->filterDlg()->market(), "15");
-    EXPECT_EQ(dlg->filterDlg()->notifyCnt(), "3");
-    // No cached catalogue yet: it is asked for.
+    EXPECT_EQ(statuses, (std::vector<QString>{"正在连接...", "已连接", "正在监控..."}));
+    EXPECT_EQ(connectEnabledChanges, std::vector<bool>{false});
+    EXPECT_EQ(session->helpUrl(), "http://127.0.0.1/help");
+    EXPECT_EQ(session->chosenKinds(), "<1><2>");
+    EXPECT_EQ(filters, (std::vector<FilterSettings>{{"3", "15"}}));
+    EXPECT_TRUE(updatesOffered.empty());  // the login names this very version
+    // No cached catalogue yet: it is asked for, and nothing applies until it comes.
     EXPECT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
+    EXPECT_EQ(cataloguesChanged, 0);
 }
 
-TEST_F(MonitorTest, OutsideTradingHoursTheStatusSaysSo) {
+TEST_F(SessionTest, OutsideTradingHoursTheStatusSaysSo) {
     Start();
     Json::Value reply = AcceptedLogin("0");
     LogIn(reply);
     EXPECT_EQ(Status(), "非交易时间!");
 }
 
-TEST_F(MonitorTest, ConnectClicksWithinASecondStartOneAttempt) {
+TEST_F(SessionTest, ConnectCommandsWithinASecondStartOneAttempt) {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 1; }));
-    dlg->OnConnect();
-    dlg->OnConnect();
+    session->Connect();
+    session->Connect();
     RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
 }
 
-TEST_F(MonitorTest, LostConnectionReconnectsByItself) {
+TEST_F(SessionTest, LostConnectionReconnectsByItself) {
     Start();
     LogIn();
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(dlg->session().connectionState(), 3);
+    EXPECT_EQ(session->connectionState(), ConnectionState::kLost);
     ReconnectTick();
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
     LogIn();
     EXPECT_EQ(Status(), "正在监控...");
 }
 
-TEST_F(MonitorTest, UnreachableServerReportsNetworkTrouble) {
+TEST_F(SessionTest, UnreachableServerReportsNetworkTrouble) {
     Start(false);
     ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(dlg->session().connectionState(), 3);
+    EXPECT_EQ(session->connectionState(), ConnectionState::kLost);
 }
 
-TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
+TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
     Start();
     LogIn();
     Json::Value bye(Json::objectValue);
@@ -95,14 +88,14 @@ TEST_F(MonitorTest, ByeDisconnectsWithoutReconnecting) {
     peer.Send(bye);
     ASSERT_TRUE(WaitUntil([&] { return Status() == "连接已断开"; }));
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(dlg->session().connectionState(), 0);
+    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
     ReconnectTick();
     RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(Status(), "连接已断开");
 }
 
-TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
+TEST_F(SessionTest, RefusedLoginEndsTheSessionAndReportsTheReason) {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     Json::Value refused(Json::objectValue);
@@ -110,22 +103,24 @@ TEST_F(MonitorTest, RefusedLoginShowsTheReasonAndEnds) {
     refused["success"] = "-1";
     refused["errMsg"] = "<b>账号已停用</b>";
     refused["dl"] = "file:///etc/passwd";
-    answers = {BoxAnswer::Yes};
     peer.Send(refused);
-    ASSERT_TRUE(WaitUntil([&] { return !exits.empty(); }));
-    EXPECT_EQ(exits, std::vector<int>{0});
+    ASSERT_TRUE(WaitUntil([&] { return !loginRefusals.empty(); }));
+    // Both texts as they came: the window shows the one as plain text and
+    // decides whether the other may be opened.
+    EXPECT_EQ(loginRefusals,
+              (std::vector<LoginRefusal>{{"<b>账号已停用</b>", "file:///etc/passwd"}}));
     EXPECT_EQ(Status(), "登录失败");
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_FALSE(dlg->isVisible());
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "<b>账号已停用</b>");  // shown as it came, as plain text
-    EXPECT_EQ(boxes.back().caption, "Tolvane");
-    // A local file address is never opened.
-    EXPECT_EQ(opener->requested(), QStringList{"file:///etc/passwd"});
-    EXPECT_TRUE(opener->opened().isEmpty());
+    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+    EXPECT_TRUE(filters.empty());
+    EXPECT_TRUE(updatesOffered.empty());
+    // Ended, not lost: the reconnect timer leaves it alone.
+    ReconnectTick();
+    RunEventsFor(300);
+    EXPECT_EQ(peer.connections(), 1);
 }
 
-TEST_F(MonitorTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
+TEST_F(SessionTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     Json::Value odd(Json::objectValue);
@@ -133,45 +128,61 @@ TEST_F(MonitorTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
     odd["success"] = "0";
     odd["url"] = "https://help.example/";
     peer.Send(odd);
-    ASSERT_TRUE(WaitUntil([&] { return dlg->session().helpUrl() == "https://help.example/"; }));
-    EXPECT_EQ(dlg->session().connectionState(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return session->helpUrl() == "https://help.example/"; }));
+    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
     EXPECT_EQ(Status(), "正在连接...");
+    EXPECT_TRUE(loginRefusals.empty());
+    EXPECT_TRUE(filters.empty());
+    EXPECT_TRUE(updatesOffered.empty());
 }
 
-TEST_F(MonitorTest, UpdateOfferedOncePerRun) {
+TEST_F(SessionTest, UpdateOfferedOncePerRun) {
     Start();
     Json::Value reply = AcceptedLogin();
     reply["latestVer"] = "218";
     reply["updateMsg"] = "发现新版本";
     reply["dl"] = "https://example.org/new";
-    answers = {BoxAnswer::No};
     LogIn(reply);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "发现新版本");
-    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(updatesOffered, std::vector<bool>{false});
+    EXPECT_EQ(session->updateNotice().updateMsg, "发现新版本");
+    EXPECT_EQ(session->updateNotice().dl, "https://example.org/new");
+    // Declined: the session goes on and the login with it.
+    EXPECT_FALSE(session->ended());
     EXPECT_EQ(Status(), "正在监控...");
+    EXPECT_EQ(filters.size(), 1u);
 
-    // A reconnect in the same run with a newer version asks nothing.
+    // A reconnect in the same run with a newer version offers nothing.
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
     ReconnectTick();
     reply["latestVer"] = "219";
     LogIn(reply);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(updatesOffered.size(), 1u);
+    // The notice still follows the last login, for the menu's version check.
+    EXPECT_EQ(session->updateNotice().latestVer, "219");
 }
 
-TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
+TEST_F(SessionTest, AForcedUpdateTheObserverEndsOnGoesNoFurther) {
+    // As the window does when the user declines a forced update.
+    onUpdateOffered = [this](bool forced) {
+        if (forced) session->End();
+    };
     Start();
     Json::Value reply = AcceptedLogin();
     reply["latestVer"] = "3";
     reply["forceUpdt"] = "1";
-    answers = {BoxAnswer::No};
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     peer.Send(reply);
-    ASSERT_TRUE(WaitUntil([&] { return !exits.empty(); }));
-    EXPECT_EQ(exits, std::vector<int>{0});
-    EXPECT_FALSE(dlg->isVisible());
-    EXPECT_TRUE(opener->requested().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !updatesOffered.empty(); }));
+    EXPECT_EQ(updatesOffered, std::vector<bool>{true});
+    EXPECT_TRUE(session->ended());
+    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+    // Neither the filter nor the chosen kinds are taken, no catalogue is asked for.
+    RunEventsFor(200);
+    EXPECT_TRUE(filters.empty());
+    EXPECT_EQ(session->chosenKinds(), "");
+    EXPECT_EQ(cataloguesChanged, 0);
+    EXPECT_EQ(peer.CountRequests("alarms"), 0);
 }
 
 // Two kinds in a catalogue as the server sends it.
@@ -187,7 +198,7 @@ Json::Value TwoKinds() {
     return catalogue;
 }
 
-TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
+TEST_F(SessionTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     Start();
     ASSERT_TRUE(StoreCatalogue(TwoKinds()));
     Json::Value first = AcceptedLogin();
@@ -195,11 +206,9 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     LogIn(first);
     RunEventsFor(200);
     EXPECT_EQ(peer.CountRequests("alarms"), 0);
-    CAlarms* panel = dlg->percentDlg()->panel();
-    ASSERT_TRUE(dlg->percentDlg()->isBuilt());
-    ASSERT_EQ(panel->items().size(), 2u);
-    EXPECT_FALSE(panel->items()[0]->isChecked());
-    EXPECT_TRUE(panel->items()[1]->isChecked());
+    // The cached catalogue applies at once, with the kinds the login chose.
+    EXPECT_EQ(cataloguesChanged, 1);
+    EXPECT_EQ(session->chosenKinds(), "<2>");
 
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
@@ -208,9 +217,10 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     reply["updateNs"] = "1";
     LogIn(reply);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
+    EXPECT_EQ(cataloguesChanged, 1);  // nothing new until the server's catalogue is in
+    EXPECT_EQ(session->chosenKinds(), "<1><2>");
 
-    // A new catalogue is stored for the next run; this run's panel stays as
-    // built, ticks included (the login named <1><2>).
+    // The new catalogue is stored for the next run and reported.
     Json::Value catalogue(Json::objectValue);
     catalogue["type"] = "alarms";
     catalogue["arrAlarms"] = TwoKinds();
@@ -218,12 +228,19 @@ TEST_F(MonitorTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     catalogue["arrAlarms"][2]["idx"] = 3;
     peer.Send(catalogue, true);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
-    EXPECT_EQ(panel->items().size(), 2u);
-    EXPECT_FALSE(panel->items()[0]->isChecked());
+    EXPECT_EQ(cataloguesChanged, 2);
+    Json::Value cached;
+    ASSERT_TRUE(ParseJson(ReadCatalogueCache(), cached));
+    ASSERT_EQ(cached.size(), 3u);
+    EXPECT_EQ(MemberText(cached[2], "idx"), "3");
 }
 
-TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
+TEST_F(SessionTest, CatalogueIsStoredAndAcknowledged) {
     Start();
+    // What an observer finds in the cache when it is told.
+    std::vector<std::string> cachedWhenChanged;
+    QObject::connect(session.get(), &ClientSession::catalogueChanged,
+                     [&] { cachedWhenChanged.push_back(ReadCatalogueCache()); });
     LogIn();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
     Json::Value catalogue(Json::objectValue);
@@ -235,14 +252,13 @@ TEST_F(MonitorTest, CatalogueIsStoredAndAcknowledged) {
     catalogue["arrAlarms"].append(entry);
     peer.Send(catalogue, true);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
-    EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n");
-    // The panel is built from what was just stored.
-    ASSERT_TRUE(dlg->percentDlg()->isBuilt());
-    ASSERT_EQ(dlg->percentDlg()->panel()->headings().size(), 1u);
-    EXPECT_EQ(dlg->percentDlg()->panel()->headings()[0]->text(), "涨速");
+    const std::string stored = "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n";
+    EXPECT_EQ(ReadCatalogueCache(), stored);
+    // Observers build from what was just stored.
+    EXPECT_EQ(cachedWhenChanged, std::vector<std::string>{stored});
 }
 
-TEST_F(MonitorTest, AHugeCatalogueBuildsAPanelOfTheBoundedSize) {
+TEST_F(SessionTest, AHugeCatalogueIsKeptWithinTheBoundOfTheSettingsPanel) {
     Start();
     LogIn();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
@@ -261,12 +277,7 @@ TEST_F(MonitorTest, AHugeCatalogueBuildsAPanelOfTheBoundedSize) {
     }
     peer.Send(catalogue, true);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
-    ASSERT_TRUE(dlg->percentDlg()->isBuilt());
-    const CAlarms* panel = dlg->percentDlg()->panel();
-    EXPECT_EQ(panel->headings().size(), std::size_t(kMaxCatalogueHeadings));
-    EXPECT_EQ(panel->items().size(), std::size_t(kMaxCatalogueItems));
-    EXPECT_EQ(panel->contents()->findChildren<QWidget*>().size(),
-              qsizetype(kMaxCatalogueHeadings + kMaxCatalogueItems));
+    EXPECT_EQ(cataloguesChanged, 1);
     // "cfg" keeps only what the panel shows, and the next start reads it.
     Json::Value cached;
     ASSERT_TRUE(ParseJson(ReadCatalogueCache(), cached));
@@ -276,7 +287,7 @@ TEST_F(MonitorTest, AHugeCatalogueBuildsAPanelOfTheBoundedSize) {
     EXPECT_EQ(MemberText(cached[cached.size() - 1], "idx"), "149");
 }
 
-TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
+TEST_F(SessionTest, AlertsJoinTheDayReportedWithTheirCategory) {
     Start();
     LogIn();
     peer.Send(Stock("600000", "1"));
@@ -284,21 +295,15 @@ TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategory) {
     Json::Value noCt = Stock("300750", "");
     noCt.removeMember("ct");
     peer.Send(noCt, true);
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 3; }));
-    EXPECT_EQ(sound->played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
-    EXPECT_NE(dlg->alarmList().rowText(0).find("\"co\":\"600000\""), std::string::npos);
-    EXPECT_NE(dlg->alarmList().rowText(2).find("\"co\":\"300750\""), std::string::npos);
-    EXPECT_EQ(CompleteLines(dlg->session().dayLog()).size(), 3u);
-
-    // Muted: the row still arrives, silently.
-    dlg->checkBox(1019)->click();
-    peer.Send(Stock("600519", "1"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 4; }));
-    EXPECT_EQ(sound->played().size(), 3);
-    EXPECT_EQ(CompleteLines(dlg->session().dayLog()).size(), 4u);
+    ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 3; }));
+    // Only category "1" is the first one (the window's first sound).
+    EXPECT_EQ(alertsAdded, (std::vector<bool>{true, false, false}));
+    EXPECT_NE(session->alerts().Text(0).find("\"co\":\"600000\""), std::string::npos);
+    EXPECT_NE(session->alerts().Text(2).find("\"co\":\"300750\""), std::string::npos);
+    EXPECT_EQ(CompleteLines(session->dayLog()).size(), 3u);
 }
 
-TEST_F(MonitorTest, UnknownAndBrokenMessagesAreIgnored) {
+TEST_F(SessionTest, UnknownAndBrokenMessagesAreIgnored) {
     Start();
     LogIn();
     Json::Value unknown(Json::objectValue);
@@ -309,12 +314,13 @@ TEST_F(MonitorTest, UnknownAndBrokenMessagesAreIgnored) {
     ASSERT_TRUE(EncodeServerFrame(garbage, false, frame));
     peer.SendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
     peer.Send(Stock("600000", "1"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 1; }));
-    EXPECT_EQ(dlg->session().connectionState(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 1; }));
+    EXPECT_EQ(alertsAdded.size(), 1u);
+    EXPECT_EQ(session->connectionState(), ConnectionState::kLoggedIn);
     EXPECT_EQ(Status(), "正在监控...");
 }
 
-TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
+TEST_F(SessionTest, TheDaysAlertsComeBackAfterARestart) {
     const std::string log =
         "{\"co\":\"600000\",\"type\":\"stock\"}\n{\"co\":\"000001\",\"type\":\"stock\"}\n"
         "{\"co\":\"300750\",\"type\":\"stock\"}\n{\"co\":\"partial\"";
@@ -322,12 +328,14 @@ TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
     Start(false);
     // The unfinished last line is kept as an alert of its own, so the next
     // alert is not glued onto it.
-    ASSERT_EQ(dlg->alarmList().rowCount(), 4);
-    EXPECT_EQ(dlg->alarmList().rowText(0), "{\"co\":\"600000\",\"type\":\"stock\"}");
-    EXPECT_EQ(dlg->alarmList().rowText(2), "{\"co\":\"300750\",\"type\":\"stock\"}");
-    EXPECT_EQ(dlg->alarmList().rowText(3), "{\"co\":\"partial\"");
-    EXPECT_EQ(dlg->session().dayLog(), log + "\n");
-    EXPECT_TRUE(sound->played().isEmpty());
+    ASSERT_EQ(session->alerts().count(), 4);
+    EXPECT_EQ(session->alerts().Text(0), "{\"co\":\"600000\",\"type\":\"stock\"}");
+    EXPECT_EQ(session->alerts().Text(2), "{\"co\":\"300750\",\"type\":\"stock\"}");
+    EXPECT_EQ(session->alerts().Text(3), "{\"co\":\"partial\"");
+    EXPECT_EQ(session->dayLog(), log + "\n");
+    // Observers read them anew; none of them counts as a new alert.
+    EXPECT_EQ(alertsResets, 1);
+    EXPECT_TRUE(alertsAdded.empty());
 }
 
 }  // namespace
@@ -336,7 +344,7 @@ TEST_F(MonitorTest, TheDaysAlertsComeBackAfterARestart) {
 namespace tolvane::test {
 namespace {
 
-TEST_F(MonitorTest, ServerClosingBeforeTheLoginReplyIsRetried) {
+TEST_F(SessionTest, ServerClosingBeforeTheLoginReplyIsRetried) {
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     peer.CloseClient();

@@ -1,15 +1,16 @@
 // The day's alerts on disk while the program runs: written every interval
-// while they change, moved to the next day's file at midnight, saved when
-// the desktop session ends.
+// while they change, moved to the next day's file at midnight, written at
+// once when the program ends.
+#include "session_fixture.h"
+
+#include "core/alerts/alert_store.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
-#include "gui/main/session_end.h"
-#include "monitor_fixture.h"
+#include "platform/core/clock.h"
 #include "platform/core/text_codec.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tolvane::test {
@@ -25,7 +26,7 @@ Json::Value Alert(const char* code) {
 
 std::string Line(const char* code) { return WriteCompactJson(Alert(code)); }
 
-TEST_F(MonitorTest, AChangedDayIsWrittenWithoutClosing) {
+TEST_F(SessionTest, AChangedDayIsWrittenWithoutClosing) {
     saveIntervalMs = 50;
     Start();
     LogIn();
@@ -33,14 +34,14 @@ TEST_F(MonitorTest, AChangedDayIsWrittenWithoutClosing) {
     peer.Send(Alert("000001"));
     ASSERT_TRUE(WaitUntil(
         [&] { return ReadDayLog("20261215", home.path()) == Line("600000") + Line("000001"); }));
-    // Clearing the list is written the same way: the day's file goes.
-    answers = {BoxAnswer::Yes};
-    dlg->OnClearList();
+    // Clearing the alerts is written the same way: the day's file goes.
+    session->ClearAlerts();
+    EXPECT_EQ(alertsResets, 2);  // the day read at start, then cleared
     EXPECT_TRUE(
         WaitUntil([&] { return !QFileInfo::exists(DayFilePath("20261215", home.path())); }));
 }
 
-TEST_F(MonitorTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
+TEST_F(SessionTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
     constexpr std::size_t kMoreAlerts = 1000;
     // A day file already holding the list's worth, then more alerts: the log
     // keeps the list's size, newest last.
@@ -54,9 +55,10 @@ TEST_F(MonitorTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
     ASSERT_EQ(SaveDayLog("20261215", stored, home.path()), DaySaveResult::Written);
     Start(false);
     for (std::size_t i = 0; i <= kMoreAlerts; ++i) AddAlert(Line("000001"));
-    EXPECT_EQ(CountLines(dlg->session().dayLog()), kMaxAlerts);
+    EXPECT_EQ(session->alerts().count(), kMaxAlerts);
+    EXPECT_EQ(CountLines(session->dayLog()), kMaxAlerts);
     // All the new ones kept, in order after the older ones that remain.
-    const std::string log = dlg->session().dayLog();
+    const std::string log = session->dayLog();
     const auto lines = CompleteLines(log);
     const std::size_t firstNew = lines.size() - kMoreAlerts - 1;
     Json::Value first;
@@ -67,7 +69,7 @@ TEST_F(MonitorTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
     EXPECT_NE(std::string(lines[firstNew - 1]) + "\n", Line("000001"));
 }
 
-TEST_F(MonitorTest, EscapedLoneSurrogatesReachTheDayFileAsTheReplacementCharacter) {
+TEST_F(SessionTest, EscapedLoneSurrogatesReachTheDayFileAsTheReplacementCharacter) {
     // Each alert as the server's text, and its line in the day file.
     const struct {
         const char* name;
@@ -118,57 +120,55 @@ TEST_F(MonitorTest, EscapedLoneSurrogatesReachTheDayFileAsTheReplacementCharacte
         EXPECT_EQ(std::string(lines[i]), alerts[i].line) << alerts[i].name;
 }
 
-TEST_F(MonitorTest, NothingIsWrittenWhileNothingChanged) {
+TEST_F(SessionTest, NothingIsWrittenWhileNothingChanged) {
     saveIntervalMs = 20;
     Start(false);
     RunEventsFor(200);
     EXPECT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
 }
 
-TEST_F(MonitorTest, AtMidnightEachAlertGoesToTheDayItArrivedOn) {
+TEST_F(SessionTest, AtMidnightEachAlertGoesToTheDayItArrivedOn) {
     Start();
     LogIn();
     peer.Send(Alert("600000"));
     peer.Send(Alert("000001"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 2; }));
 
     SetTodayOverride(std::string("20261216"));
     peer.Send(Alert("300750"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 3; }));
     // The finished day is in its file; the new day's log holds the new alert;
-    // the list still shows all three.
+    // the store still holds all three for the list.
     EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
-    EXPECT_EQ(dlg->session().today(), "20261216");
-    EXPECT_EQ(dlg->session().dayLog(), Line("300750"));
+    EXPECT_EQ(session->today(), "20261216");
+    EXPECT_EQ(session->dayLog(), Line("300750"));
 
-    answers = {BoxAnswer::Yes};
-    dlg->close();
+    EXPECT_TRUE(session->SaveDayAlerts());
     EXPECT_EQ(ReadDayLog("20261216", home.path()), Line("300750"));
     EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
 }
 
-TEST_F(MonitorTest, TheDateChangeIsNoticedWithoutANewAlert) {
+TEST_F(SessionTest, TheDateChangeIsNoticedWithoutANewAlert) {
     saveIntervalMs = 50;
     Start();
     LogIn();
     peer.Send(Alert("600000"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 1; }));
     SetTodayOverride(std::string("20261216"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->session().today() == "20261216"; }));
+    ASSERT_TRUE(WaitUntil([&] { return session->today() == "20261216"; }));
     EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
-    EXPECT_TRUE(dlg->session().dayLog().empty());
-    EXPECT_EQ(dlg->alarmList().rowCount(), 1);
+    EXPECT_TRUE(session->dayLog().empty());
+    EXPECT_EQ(session->alerts().count(), 1);
 }
 
-TEST_F(MonitorTest, TheSessionEndingSavesTheDay) {
+TEST_F(SessionTest, SavingTheDayWritesItAtOnce) {
     Start();
     LogIn();
-    SaveWhenTheSessionEnds(*dlg);
     peer.Send(Alert("600000"));
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 1; }));
     ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
-    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
-                                          Qt::DirectConnection));
+    // What the program's end asks for: the file is there when the call returns.
+    EXPECT_TRUE(session->SaveDayAlerts());
     EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
 }
 

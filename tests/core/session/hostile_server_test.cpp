@@ -1,18 +1,19 @@
 // The client against servers that misbehave on purpose: one that pushes
 // alerts as fast as it can for a minute, one that sends a frame a byte a
-// second. The window keeps working, repaints stay coalesced and memory stays
-// within the list's bounds.
-#include "monitor_fixture.h"
+// second. The session keeps working and its alerts stay within their bound.
+#include "session_fixture.h"
 
 #include "core/alerts/alert_store.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
 
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -86,7 +87,7 @@ private:
     std::thread m_thread;
 };
 
-Json::Value Alert(int i) {
+Json::Value FloodAlert(int i) {
     Json::Value v(Json::objectValue);
     v["type"] = "stock";
     v["ti"] = "10:00:00";
@@ -100,64 +101,54 @@ Json::Value Alert(int i) {
     return v;
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
+// Whether a timer due in a millisecond fired while `run` ran the event loop:
+// incoming alerts must not hold up the session's own timers (the day's save,
+// the reconnect).
+bool TimersRunDuring(const std::function<void()>& run) {
+    bool fired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { fired = true; });
+    timer.start(1);
+    run();
+    return fired;
+}
 
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-TEST_F(MonitorTest, AFloodOfAlertsForAMinuteLeavesTheWindowWorkingAndBounded) {
+TEST_F(SessionTest, AFloodOfAlertsForAMinuteLeavesTheSessionWorkingAndBounded) {
     RawServer server;
     server.Run([](RawServer& s) {
         // Batches of frames in one write, as fast as the client takes them.
         std::string batch;
         for (int i = 0; i < 200; ++i) {
             std::string frame;
-            EncodeServerFrame(WriteCompactJson(Alert(i)), false, frame);
+            EncodeServerFrame(WriteCompactJson(FloodAlert(i)), false, frame);
             batch += frame;
         }
         while (!s.stopping() && s.SendBytes(batch)) s.alertsSent += 200;
     });
     Start(false, server.port());
-    ASSERT_TRUE(WaitUntil([&] { return dlg->session().loggedIn(); }, 10000));
-    dlg->show();
-    PaintCounter counter(&dlg->alarmList());
+    ASSERT_TRUE(WaitUntil([&] { return session->loggedIn(); }, 10000));
 
-    QElapsedTimer flood;
-    flood.start();
-    int closeAsked = 0;
+    int roundsWithTimers = 0;
     // A minute of the flood counted in rounds, not by the clock: a slower
-    // build takes longer but asks the same 60 times.
+    // build takes longer but runs the same 60.
     for (int second = 0; second < 60; ++second) {
-        RunEventsFor(1000);
-        // The close box still works (the question is asked; answered No).
-        answers = {BoxAnswer::No};
-        const std::size_t before = boxes.size();
-        dlg->close();
-        if (boxes.size() == before + 1 && boxes.back().text == "确定退出吗？") ++closeAsked;
-        ASSERT_TRUE(dlg->isVisible());
-        // Bounded: the table, and the day's log within its chunk.
-        ASSERT_LE(dlg->alarmList().rowCount(), kMaxAlerts);
-        ASSERT_LE(CountLines(dlg->session().dayLog()), std::size_t(kMaxAlerts));
+        if (TimersRunDuring([] { RunEventsFor(1000); })) ++roundsWithTimers;
+        // Still logged in, and bounded: the alerts, and the day's log within its chunk.
+        ASSERT_TRUE(session->loggedIn());
+        ASSERT_LE(session->alerts().count(), kMaxAlerts);
+        ASSERT_LE(CountLines(session->dayLog()), std::size_t(kMaxAlerts));
     }
-    const qint64 elapsed = flood.elapsed();
     server.Stop();
-    EXPECT_EQ(closeAsked, 60);
+    EXPECT_EQ(roundsWithTimers, 60);
     EXPECT_GT(server.alertsSent.load(), 2 * kMaxAlerts);  // it really was a flood
-    EXPECT_EQ(dlg->alarmList().rowCount(), kMaxAlerts);
-    // Repaints are coalesced: at most one per 25 ms, however fast rows come.
-    EXPECT_LE(counter.paints, elapsed / 25 + 2);
-    EXPECT_GT(counter.paints, 0);
+    // Far more alerts were reported than are kept: the oldest went.
+    EXPECT_GT(alertsAdded.size(), std::size_t(2 * kMaxAlerts));
+    EXPECT_EQ(session->alerts().count(), kMaxAlerts);
+    EXPECT_EQ(Status(), "正在监控...");
 }
 
-TEST_F(MonitorTest, AFrameTrickledAByteASecondArrivesWhileTheWindowWorks) {
+TEST_F(SessionTest, AFrameTrickledAByteASecondArrivesWhileTheSessionWorks) {
     RawServer server;
     Json::Value alert(Json::objectValue);
     alert["type"] = "stock";
@@ -172,19 +163,18 @@ TEST_F(MonitorTest, AFrameTrickledAByteASecondArrivesWhileTheWindowWorks) {
         }
     });
     Start(false, server.port());
-    ASSERT_TRUE(WaitUntil([&] { return dlg->session().loggedIn(); }, 10000));
-    const int rows = dlg->alarmList().rowCount();
-    // Half way through, nothing has arrived, and the window answers.
-    RunEventsFor(int(frame.size()) * 500);
-    EXPECT_EQ(dlg->alarmList().rowCount(), rows);
-    answers = {BoxAnswer::No};
-    dlg->close();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "确定退出吗？");
-    EXPECT_TRUE(dlg->session().loggedIn());
-    // The whole frame makes one row.
-    EXPECT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == rows + 1; },
+    ASSERT_TRUE(WaitUntil([&] { return session->loggedIn(); }, 10000));
+    const int count = session->alerts().count();
+    // Half way through, nothing has arrived, the session's timers ran and
+    // the connection stands.
+    EXPECT_TRUE(TimersRunDuring([&] { RunEventsFor(int(frame.size()) * 500); }));
+    EXPECT_EQ(session->alerts().count(), count);
+    EXPECT_TRUE(alertsAdded.empty());
+    EXPECT_TRUE(session->loggedIn());
+    // The whole frame makes one alert.
+    EXPECT_TRUE(WaitUntil([&] { return session->alerts().count() == count + 1; },
                           int(frame.size()) * 1000 + 10000));
+    EXPECT_EQ(alertsAdded, std::vector<bool>{false});  // it names no category
 }
 
 }  // namespace
