@@ -1,10 +1,9 @@
 #include "gui/main/monitor_services.h"
 
+#include "gui/dialog/save_file_dialog.h"
 #include "platform/bridge/market_windows.h"
 #include "platform/gui/sound_player.h"
 #include "platform/gui/url_opener.h"
-
-#include <QFileDialog>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +17,8 @@ void CompleteServices(MonitorServices& services) {
     if (!services.webPages) services.webPages = LoadWebPage;
     if (!services.askSaveFile) {
         services.askSaveFile = [](QWidget* owner, const QString& suggested) {
-            return QFileDialog::getSaveFileName(
-                owner, QStringLiteral("导出今日预警"), suggested,
-                QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+            return AskSaveFile(owner, QStringLiteral("导出今日预警"), suggested,
+                               QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
         };
     }
     if (!services.exitProcess) {

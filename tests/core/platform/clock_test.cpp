@@ -1,6 +1,6 @@
 #include "platform/core/clock.h"
 
-#include "process_state.h"
+#include "core_state.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -23,10 +23,10 @@ protected:
         m_hadVariable = qEnvironmentVariableIsSet(kTodayVariable);
         m_savedVariable = qgetenv(kTodayVariable);
         qunsetenv(kTodayVariable);
-        ResetProcessState();
+        ResetCoreState();
     }
     void TearDown() override {
-        ResetProcessState();
+        ResetCoreState();
         if (m_hadVariable)
             qputenv(kTodayVariable, m_savedVariable);
         else

@@ -1,0 +1,20 @@
+#pragma once
+// The save dialog, in Chinese throughout: Qt's own dialog (the same on every
+// desktop), with the two columns Qt fills from the system locale and an
+// untranslated text (a folder's type "Folder", the dates) shown in Chinese.
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace tolvane {
+
+// A save dialog starting at `suggested`, not yet shown; deleted when closed.
+QFileDialog* MakeSaveFileDialog(QWidget* owner, const QString& caption, const QString& suggested,
+                                const QString& filters);
+
+// Shows such a dialog and waits: the chosen file, or "" when cancelled.
+QString AskSaveFile(QWidget* owner, const QString& caption, const QString& suggested,
+                    const QString& filters);
+
+}  // namespace tolvane
