@@ -50,7 +50,8 @@ void ConnectionWorker(const WorkerConfig& config) {
         std::size_t batchBytes = 0;
         const auto handOver = [&] {
             if (batch.empty()) return;
-            if (config.sink) config.sink->DeliverBatch(batch);
+            if (config.sink)
+                config.sink->DeliverBatch(batch, [&] { return sockets.IsCurrent(ticket); });
             batch.clear();
             batchBytes = 0;
         };
@@ -164,11 +165,14 @@ void UiThreadSink::Deliver(std::uint8_t* payload, std::size_t length) {
     RunOnTarget([this, payload, length] { m_onPayload(payload, length); });
 }
 
-void UiThreadSink::DeliverBatch(std::vector<std::string>& payloads) {
+void UiThreadSink::DeliverBatch(std::vector<std::string>& payloads,
+                                const std::function<bool()>& stillCurrent) {
     if (!m_onPayload || payloads.empty()) return;
-    RunOnTarget([this, &payloads] {
-        for (std::string& p : payloads)
+    RunOnTarget([this, &payloads, &stillCurrent] {
+        for (std::string& p : payloads) {
+            if (!stillCurrent()) return;
             m_onPayload(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+        }
     });
 }
 

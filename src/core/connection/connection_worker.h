@@ -26,11 +26,17 @@ public:
     // One received payload, still masked, not NUL-terminated.
     virtual void Deliver(std::uint8_t* payload, std::size_t length) = 0;
     // The payloads of one read, in arrival order, each still masked. They are
-    // handled one after the other before the call returns; handing them over
-    // together saves a thread hand-over per message under a burst.
-    virtual void DeliverBatch(std::vector<std::string>& payloads) {
-        for (std::string& p : payloads)
+    // handled one after the other before the call returns, as long as
+    // stillCurrent() says the connection they came on is still the current
+    // one: a "bye" or a refused login ends it, and what came after it in the
+    // same read must not be handled. Handing them over together saves a
+    // thread hand-over per message under a burst.
+    virtual void DeliverBatch(std::vector<std::string>& payloads,
+                              const std::function<bool()>& stillCurrent) {
+        for (std::string& p : payloads) {
+            if (!stillCurrent()) return;
             Deliver(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+        }
     }
     // The connection ended while it was logged in or its connect failed.
     virtual void ConnectionLost() = 0;
@@ -66,7 +72,8 @@ public:
     ~UiThreadSink() override;
 
     void Deliver(std::uint8_t* payload, std::size_t length) override;
-    void DeliverBatch(std::vector<std::string>& payloads) override;
+    void DeliverBatch(std::vector<std::string>& payloads,
+                      const std::function<bool()>& stillCurrent) override;
     void ConnectionLost() override;
 
 private:

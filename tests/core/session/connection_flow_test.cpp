@@ -2,6 +2,8 @@
 // refused login, update offers, catalogue and alerts.
 #include "session_fixture.h"
 
+#include "frame_bytes.h"
+
 #include "core/connection/connection_state.h"
 #include "core/settings/alert_catalogue.h"
 #include "core/storage/catalogue_cache.h"
@@ -93,6 +95,35 @@ TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
     RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(Status(), "连接已断开");
+}
+
+// A message that ends the session, then an alert and an accepted login, all
+// in one read: nothing after the ending message is handled.
+class EndingReadTest : public SessionTest {
+protected:
+    void EndInOneRead(const char* ending, const char* status) {
+        Start();
+        LogIn();
+        std::string bytes = PlainServerFrame(ending);
+        bytes += PlainServerFrame(WriteCompactJson(Stock("600000", "1")));
+        bytes += PlainServerFrame(WriteCompactJson(AcceptedLogin()));
+        peer.SendRaw(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        ASSERT_TRUE(WaitUntil([&] { return Status() == status; }));
+        RunEventsFor(200);
+        EXPECT_EQ(session->alerts().count(), 0);
+        EXPECT_TRUE(alertsAdded.empty());
+        EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+        EXPECT_EQ(Status(), status);
+        ReconnectTick();
+        RunEventsFor(200);
+        EXPECT_EQ(peer.connections(), 1);
+    }
+};
+
+TEST_F(EndingReadTest, AByeEndsTheReadToo) { EndInOneRead(R"({"type":"bye"})", "连接已断开"); }
+
+TEST_F(EndingReadTest, ARefusedLoginEndsTheReadToo) {
+    EndInOneRead(R"({"type":"login","success":"-1","errMsg":"x"})", "登录失败");
 }
 
 TEST_F(SessionTest, RefusedLoginEndsTheSessionAndReportsTheReason) {
