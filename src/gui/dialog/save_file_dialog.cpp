@@ -1,6 +1,8 @@
 #include "gui/dialog/save_file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -36,14 +38,19 @@ public:
 
 QFileDialog* MakeSaveFileDialog(QWidget* owner, const QString& caption, const QString& suggested,
                                 const QString& filters) {
-    auto* dialog = new QFileDialog(owner, caption, suggested, filters);
+    // A suggested folder that does not exist (no "Documents" in a new home)
+    // would leave the dialog in the working folder: the home folder instead.
+    const QFileInfo where(suggested);
+    const QString start = where.absoluteDir().exists() ? where.absoluteFilePath()
+                                                       : QDir::home().filePath(where.fileName());
+    auto* dialog = new QFileDialog(owner, caption, start, filters);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The columns can only be given through Qt's own dialog.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setProxyModel(new ChineseFileColumns(dialog));
-    dialog->selectFile(suggested);
+    dialog->selectFile(start);
     return dialog;
 }
 

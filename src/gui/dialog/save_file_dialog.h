@@ -9,7 +9,8 @@ class QWidget;
 
 namespace tolvane {
 
-// A save dialog starting at `suggested`, not yet shown; deleted when closed.
+// A save dialog starting at `suggested` (the file's name in the home folder
+// when its folder does not exist), not yet shown; deleted when closed.
 QFileDialog* MakeSaveFileDialog(QWidget* owner, const QString& caption, const QString& suggested,
                                 const QString& filters);
 

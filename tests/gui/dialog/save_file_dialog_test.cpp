@@ -64,5 +64,25 @@ TEST(SaveFileDialogTest, AFoldersTypeAndTheDatesAreChinese) {
     dialog->close();
 }
 
+TEST(SaveFileDialogTest, AFolderThatIsNotThereStartsAtHome) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QStringList cases[] = {
+        {home.filePath(QStringLiteral("预警20261216.xlsx")), home.path()},
+        {home.filePath(QStringLiteral("Documents/预警20261216.xlsx")), QDir::homePath()},
+    };
+    for (const QStringList& c : cases) {
+        SCOPED_TRACE(c[0].toStdString());
+        QFileDialog* dialog = MakeSaveFileDialog(nullptr, QStringLiteral("导出今日预警"), c[0],
+                                                 QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(c[1]).canonicalPath());
+        const QStringList chosen = dialog->selectedFiles();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_TRUE(chosen[0].endsWith(QStringLiteral("/预警20261216.xlsx")));
+        EXPECT_FALSE(chosen[0].contains(QStringLiteral("Documents")));
+        delete dialog;
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::test
