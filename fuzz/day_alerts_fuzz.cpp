@@ -1,6 +1,6 @@
 // Fuzz target: the day's alert file as the client loads it at start-up:
 // written and read back (SaveDayLog, ReadDayLog), cut into lines
-// (CompleteLines), kept as rows (AlarmRows), each row read as an alert
+// (CompleteLines), kept in the store of the day's alerts (AlertStore), each read as an alert
 // (AlarmItem) and the last rows painted as the list shows them.
 //
 // Input: the day log's text.
@@ -27,7 +27,7 @@ namespace tolvane::fuzz {
 namespace {
 
 constexpr const char* kDay = "20261215";
-// A small table, so the ring drops its oldest rows within one input.
+// A small store, so it drops its oldest alerts within one input.
 constexpr int kCapacity = 5;
 
 bool SameFields(const AlarmFields& a, const AlarmFields& b) {
@@ -104,13 +104,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(kept.size() == log.size() || log[log.size() - kept.size() - 1] == '\n',
           "whole lines are dropped");
 
-    // The rows: a full table drops its oldest rows and keeps the newest.
-    AlarmRows rows(kCapacity);
+    // The rows: a full store drops its oldest alerts and keeps the newest,
+    // and what it writes back is those lines.
+    AlertStore rows(kCapacity);
     for (std::string_view line : lines) rows.Append(line);
     Check(rows.count() == std::min<int>(kCapacity, int(lines.size())), "rows up to the capacity");
-    for (int r = 0; r < rows.count(); ++r)
-        Check(rows.Text(r) == lines[lines.size() - std::size_t(rows.count()) + std::size_t(r)],
-              "the newest lines are the rows");
+    std::string newest;
+    for (int r = 0; r < rows.count(); ++r) {
+        const std::string_view line =
+            lines[lines.size() - std::size_t(rows.count()) + std::size_t(r)];
+        Check(rows.Text(r) == line, "the newest lines are the rows");
+        newest.append(line.data(), line.size()).push_back('\n');
+    }
+    Check(rows.Log() == newest, "the store writes back the lines it shows");
+    // Loaded whole, as at start-up: the same rows, and an unfinished last
+    // line as one more.
+    AlertStore loaded(kCapacity);
+    loaded.Load(log);
+    const bool unfinished = !log.empty() && log.back() != '\n';
+    Check(loaded.count() ==
+              std::min<int>(kCapacity, int(lines.size()) + (unfinished ? 1 : 0)),
+          "a loaded log has its lines as rows");
+    if (!unfinished)
+        for (int r = 0; r < loaded.count(); ++r)
+            Check(loaded.Text(r) == rows.Text(r), "loading and appending keep the same rows");
 
     // Each row as an alert: what the list shows does not change when the
     // alert is written again as the client writes alerts into the log.
@@ -121,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)CandleX(fields.high);
         (void)CandleX(fields.low);
         Json::Value value;
-        if (!ParseJson(rows.Text(r), value) || !value.isObject()) continue;
+        if (!ParseJson(std::string(rows.Text(r)), value) || !value.isObject()) continue;
         const std::string rewritten = WriteCompactJson(value);
         Json::Value again;
         Check(ParseJson(rewritten, again) && again == value, "a written alert parses as it was");
@@ -132,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QImage picture(400, 2 * kAlarmRowHeight, QImage::Format_RGB32);
     QPainter painter(&picture);
     painter.setFont(PaintedListFont());
-    const int pos = std::max(0, rows.contentHeight() - picture.height());
-    PaintAlarmList(painter, rows, pos, picture.width(), picture.height());
+    const int pos = std::max(0, rows.count() * kAlarmRowHeight - picture.height());
+    PaintAlarmList(painter, rows, rows.count() - 1, pos, picture.width(), picture.height());
     return 0;
 }
