@@ -3,6 +3,7 @@
 #include "core/alerts/alarm_item.h"
 #include "core/alerts/alerts_csv.h"
 #include "core/alerts/leading_number.h"
+#include "core/storage/day_alerts.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,14 +48,6 @@ double TextWidth(const QString& text) {
     return width;
 }
 
-std::vector<std::string_view> Lines(const std::string& log) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.emplace_back(log.data() + start, end - start);
-    return lines;
-}
-
 bool WriteSheet(lxw_workbook* book, const DayAlerts& day, lxw_format* bold, lxw_format* price,
                 lxw_format* percent) {
     const QString date = DayAsDate(day.day);
@@ -67,7 +60,7 @@ bool WriteSheet(lxw_workbook* book, const DayAlerts& day, lxw_format* bold, lxw_
     }
     worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t row = 1;
-    for (std::string_view line : Lines(day.log)) {
+    for (std::string_view line : CompleteLines(day.log)) {
         if (row >= LXW_ROW_MAX) break;
         const AlarmItem item(line);
         const AlarmFields f = item.Fields();
