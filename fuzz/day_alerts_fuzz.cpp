@@ -122,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AlertStore loaded(kCapacity);
     loaded.Load(log);
     const bool unfinished = !log.empty() && log.back() != '\n';
-    Check(loaded.count() ==
-              std::min<int>(kCapacity, int(lines.size()) + (unfinished ? 1 : 0)),
+    Check(loaded.count() == std::min<int>(kCapacity, int(lines.size()) + (unfinished ? 1 : 0)),
           "a loaded log has its lines as rows");
     if (!unfinished)
         for (int r = 0; r < loaded.count(); ++r)
