@@ -195,7 +195,11 @@ protected:
             watch.join();
             ASSERT_TRUE(opened);
             RunEventsFor(100);  // a key that would come late, or go astray
-            EXPECT_EQ(AllKeys(), expected);
+            // How long the bridge took tells a window that never became
+            // active (the whole activation wait) from keys that went astray.
+            EXPECT_EQ(AllKeys(), expected)
+                << "the bridge returned after "
+                << std::chrono::duration<double, std::milli>(returned - start).count() << " ms";
             EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == ours; }, 3000));
             using Ms = std::chrono::duration<double, std::milli>;
             times.lastKeyMs.push_back(Ms(lastKey - start).count());

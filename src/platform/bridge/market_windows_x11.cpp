@@ -22,8 +22,10 @@ namespace {
 constexpr const char* kTdxClassNames[] = {"tdxw.exe", "TdxW_MainFrame_Class"};
 
 // How long a window manager gets to make a window active before nothing is
-// typed into it.
-constexpr auto kActivationWait = std::chrono::milliseconds(500);
+// typed into it. A program under Wine restored from its minimised state on a
+// busy machine can take more than half a second to take the focus in; the
+// wait only lasts as long as that takes.
+constexpr auto kActivationWait = std::chrono::milliseconds(1500);
 constexpr auto kActivationPoll = std::chrono::milliseconds(5);
 // After the last key, before the focus leaves the window typed into: a
 // Windows program under Wine reads X events in batches, and keys that come
