@@ -32,9 +32,12 @@ for step in "${steps[@]}"; do
       ;;
     tsan)
       configure_sanitized "$tsan_build" thread
-      cmake --build "$tsan_build" -j2 --target test_connection
+      cmake --build "$tsan_build" -j2 --target test_core_connection test_core_session
       [ $run = 1 ] || continue
-      QT_QPA_PLATFORM=offscreen "$tsan_build/tests/test_connection"
+      "$tsan_build/tests/test_core_connection"
+      # The session's threads without the suites that take a minute each.
+      "$tsan_build/tests/test_core_session" \
+        --gtest_filter='-SessionTest.AFloodOfAlertsForAMinute*:SessionTest.AFrameTrickled*'
       ;;
     *)
       echo "unknown step: $step (asan or tsan)" >&2
