@@ -36,6 +36,8 @@ void ConnectionWorker(const WorkerConfig& config) {
     const SocketRegistry::Ticket ticket = sockets.Adopt(socket);
     SetClientSocketOptions(socket, protocol::kReceiveTimeoutMs);
 
+    // The batch handed over last, until it has been handled.
+    std::future<void> inFlight;
     if (!ConnectIpv4(socket, config.host, config.port)) {
         state.Set(ConnectionState::kConnectFailed);
     } else if (sockets.IsCurrent(ticket)) {
@@ -44,14 +46,17 @@ void ConnectionWorker(const WorkerConfig& config) {
         // so the worker must not go on to read.
         sockets.SendJsonAs(ticket, config.login);
         FrameDecoder decoder;
-        // The frames of one read are collected and handed over together; the
-        // worker reads nothing more until all of them have been handled.
+        // The frames of one read are collected and handed over together. The
+        // worker goes on reading and cutting frames while they are handled,
+        // but hands over no more until they have been: at most one batch
+        // waits, so a burst never piles up in memory.
         std::vector<std::string> batch;
         std::size_t batchBytes = 0;
+        const std::function<bool()> current = [&] { return sockets.IsCurrent(ticket); };
         const auto handOver = [&] {
             if (batch.empty()) return;
-            if (config.sink)
-                config.sink->DeliverBatch(batch, [&] { return sockets.IsCurrent(ticket); });
+            if (inFlight.valid()) inFlight.wait();
+            if (config.sink) inFlight = config.sink->DeliverBatch(batch, current);
             batch.clear();
             batchBytes = 0;
         };
@@ -90,6 +95,9 @@ void ConnectionWorker(const WorkerConfig& config) {
             if (!keepGoing) break;
         }
     }
+    // Every message read is handled before the worker judges how the
+    // connection ended (and before what `current` refers to goes).
+    if (inFlight.valid()) inFlight.wait();
 
     // Still registered means nobody on our side closed it: the server or the
     // network ended the connection.
@@ -165,12 +173,15 @@ void UiThreadSink::Deliver(std::uint8_t* payload, std::size_t length) {
     RunOnTarget([this, payload, length] { m_onPayload(payload, length); });
 }
 
-void UiThreadSink::DeliverBatch(std::vector<std::string>& payloads,
-                                const std::function<bool()>& stillCurrent) {
-    if (!m_onPayload || payloads.empty()) return;
-    RunOnTarget([this, &payloads, &stillCurrent] {
-        for (std::string& p : payloads) {
-            if (!stillCurrent()) return;
+std::future<void> UiThreadSink::DeliverBatch(std::vector<std::string>& payloads,
+                                             const std::function<bool()>& stillCurrent) {
+    if (!m_onPayload || payloads.empty()) return MessageSink::DeliverBatch(payloads, stillCurrent);
+    // The batch and the check travel with the job.
+    auto batch = std::make_shared<std::vector<std::string>>(std::move(payloads));
+    payloads.clear();
+    return PostToTarget([this, batch, current = stillCurrent] {
+        for (std::string& p : *batch) {
+            if (!current()) return;
             m_onPayload(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
         }
     });
@@ -181,10 +192,10 @@ void UiThreadSink::ConnectionLost() {
     RunOnTarget([this] { m_onLost(); });
 }
 
-void UiThreadSink::RunOnTarget(std::function<void()> job) {
-    // Like a blocking queued call, except that the target is checked and the
-    // call posted under the gate's lock, so a target being destroyed on its
-    // own thread is never posted to. The lock is never held while waiting or
+std::future<void> UiThreadSink::PostToTarget(std::function<void()> job) {
+    // Like a queued call, except that the target is checked and the call
+    // posted under the gate's lock, so a target being destroyed on its own
+    // thread is never posted to. The lock is never held while waiting or
     // running the job: the target's destruction takes it on the target's thread.
     auto done = std::make_shared<CallDone>();
     std::future<void> finished = done->promise.get_future();
@@ -193,7 +204,7 @@ void UiThreadSink::RunOnTarget(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(m_gate->mutex);
         if (!m_gate->open || QCoreApplication::instance() == nullptr ||
             QCoreApplication::closingDown())
-            return;
+            return finished;  // ready as `done` goes
         // A hand-over to our own thread would wait for ourselves forever.
         direct = QThread::currentThread() == m_target->thread();
         if (!direct) {
@@ -208,10 +219,8 @@ void UiThreadSink::RunOnTarget(std::function<void()> job) {
         }
     }
     done.reset();
-    if (direct)
-        job();
-    else
-        finished.wait();
+    if (direct) job();
+    return finished;
 }
 
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,17 +27,23 @@ public:
     // One received payload, still masked, not NUL-terminated.
     virtual void Deliver(std::uint8_t* payload, std::size_t length) = 0;
     // The payloads of one read, in arrival order, each still masked. They are
-    // handled one after the other before the call returns, as long as
-    // stillCurrent() says the connection they came on is still the current
-    // one: a "bye" or a refused login ends it, and what came after it in the
-    // same read must not be handled. Handing them over together saves a
-    // thread hand-over per message under a burst.
-    virtual void DeliverBatch(std::vector<std::string>& payloads,
-                              const std::function<bool()>& stillCurrent) {
+    // handled one after the other, as long as stillCurrent() says the
+    // connection they came on is still the current one: a "bye" or a refused
+    // login ends it, and what came after it in the same read must not be
+    // handled. Handing them over together saves a thread hand-over per
+    // message under a burst. The sink may take the payloads and return before
+    // they are handled: the future is ready once they are (this one handles
+    // them before it returns), and the caller keeps what stillCurrent refers
+    // to until then.
+    virtual std::future<void> DeliverBatch(std::vector<std::string>& payloads,
+                                           const std::function<bool()>& stillCurrent) {
         for (std::string& p : payloads) {
-            if (!stillCurrent()) return;
+            if (!stillCurrent()) break;
             Deliver(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
         }
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
     }
     // The connection ended while it was logged in or its connect failed.
     virtual void ConnectionLost() = 0;
@@ -72,13 +79,18 @@ public:
     ~UiThreadSink() override;
 
     void Deliver(std::uint8_t* payload, std::size_t length) override;
-    void DeliverBatch(std::vector<std::string>& payloads,
-                      const std::function<bool()>& stillCurrent) override;
+    // Takes the batch and returns once it is on its way: the worker reads and
+    // cuts the next frames while the target's thread handles these.
+    std::future<void> DeliverBatch(std::vector<std::string>& payloads,
+                                   const std::function<bool()>& stillCurrent) override;
     void ConnectionLost() override;
 
 private:
     struct Gate;  // whether the target can still take calls; shared with its signals
-    void RunOnTarget(std::function<void()> job);
+    // Runs the job on the target's thread; the future is ready once it has
+    // run, or at once when the target cannot take it.
+    std::future<void> PostToTarget(std::function<void()> job);
+    void RunOnTarget(std::function<void()> job) { PostToTarget(std::move(job)).wait(); }
 
     QObject* m_target;
     std::shared_ptr<Gate> m_gate;

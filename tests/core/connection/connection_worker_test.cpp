@@ -49,15 +49,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_payloads.push_back(text);
     }
-    void DeliverBatch(std::vector<std::string>& payloads,
-                      const std::function<bool()>& stillCurrent) override {
+    std::future<void> DeliverBatch(std::vector<std::string>& payloads,
+                                   const std::function<bool()>& stillCurrent) override {
         std::size_t bytes = 0;
         for (const std::string& p : payloads) bytes += p.size();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_batchBytes.push_back(bytes);
         }
-        MessageSink::DeliverBatch(payloads, stillCurrent);
+        return MessageSink::DeliverBatch(payloads, stillCurrent);
     }
     void ConnectionLost() override {
         std::lock_guard<std::mutex> lock(m_mutex);
