@@ -32,11 +32,19 @@ run_process_bench() {
   kill "$wm" "$xvfb" 2>/dev/null || true
 }
 
+# Intake beside decoding alone: the two interleaved over six rounds, so a
+# machine whose speed drifts (a shared virtual one) slows both alike; compare
+# the medians.
+run_intake_bench() {
+  ./bench/tolvane-intake-bench --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true "$@"
+}
+
 if [ "${1:-}" = "--process" ]; then
   run_process_bench
-  ./bench/tolvane-intake-bench
+  run_intake_bench
   exit 0
 fi
 QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
-./bench/tolvane-intake-bench "$@"
+run_intake_bench "$@"
 if [ $# -eq 0 ]; then run_process_bench; fi
