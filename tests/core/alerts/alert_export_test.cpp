@@ -3,6 +3,7 @@
 #include "core/alerts/alert_export.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
+#include "export_sample.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -13,20 +14,6 @@
 
 namespace tolvane::test {
 namespace {
-
-const std::string kAlert =
-    R"({"type":"stock","ti":"09:31:02","co":"600000","na":"浦发银行","no":"1234","ra":"2.5","tp":"快速拉升","in":"涨速","ct":"1"})"
-    "\n";
-const std::string kCsvHeader = "\xEF\xBB\xBF日期,时间,代码,名称,现价,涨幅,类型,说明,红色\r\n";
-// kAlert's row on that day.
-std::string Row(const std::string& date) {
-    return date + ",09:31:02,600000,浦发银行,12.34,2.5%,快速拉升,涨速,是\r\n";
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 class ExportCommandTest : public ::testing::Test {
 protected:
@@ -45,28 +32,29 @@ ExportRun Export(const QStringList& args) {
 }
 
 TEST_F(ExportCommandTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
-    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.filePath("dat")), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261215", kAlert + kAlert, home.filePath("dat")),
+    ASSERT_EQ(SaveDayLog("20261214", kExportAlert, home.filePath("dat")), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", kExportAlert + kExportAlert, home.filePath("dat")),
               DaySaveResult::Written);
     const QString dat = home.filePath("dat");
 
     ExportRun run = Export({"--export-alerts", "20261214", "--dat", dat});
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, kCsvHeader + Row("2026-12-14"));
+    EXPECT_EQ(run.out, kCsvHeader + ExportRow("2026-12-14"));
     EXPECT_TRUE(run.err.empty());
 
     const QString file = home.filePath("one.csv");
     run = Export({"--export-alerts=20261215", "--out", file, "--dat", dat});
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.out.empty());
-    EXPECT_EQ(ReadAll(file).toStdString(), kCsvHeader + Row("2026-12-15") + Row("2026-12-15"));
+    EXPECT_EQ(ExportedBytes(file).toStdString(),
+              kCsvHeader + ExportRow("2026-12-15") + ExportRow("2026-12-15"));
 
     // The working folder's "dat" when no --dat is given.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(home.path()));
     run = Export({"--export-alerts", "20261214"});
     QDir::setCurrent(previous);
-    EXPECT_EQ(run.out, kCsvHeader + Row("2026-12-14"));
+    EXPECT_EQ(run.out, kCsvHeader + ExportRow("2026-12-14"));
 
     const QString folder = home.filePath("exports/all");
     QFile junk(QDir(dat).filePath("notes.txt"));
@@ -76,8 +64,8 @@ TEST_F(ExportCommandTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               QStringList({"预警20261214.csv", "预警20261215.csv"}));
-    EXPECT_EQ(ReadAll(QDir(folder).filePath("预警20261214.csv")).toStdString(),
-              kCsvHeader + Row("2026-12-14"));
+    EXPECT_EQ(ExportedBytes(QDir(folder).filePath("预警20261214.csv")).toStdString(),
+              kCsvHeader + ExportRow("2026-12-14"));
 
     // A workbook for an .xlsx name: one day, or every day in one file.
     for (const char* day : {"20261214", "all"}) {
@@ -85,7 +73,7 @@ TEST_F(ExportCommandTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
         const QString book = home.filePath(QStringLiteral("%1.xlsx").arg(day));
         run = Export({"--export-alerts", day, "--out", book, "--dat", dat});
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_TRUE(ReadAll(book).startsWith("PK"));  // a zip, as every .xlsx
+        EXPECT_TRUE(ExportedBytes(book).startsWith("PK"));  // a zip, as every .xlsx
     }
 }
 
@@ -121,7 +109,7 @@ TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
         EXPECT_TRUE(run.out.empty());
     }
     // A day that is there, to a place that cannot be written.
-    ASSERT_EQ(SaveDayLog("20261214", kAlert, home.filePath("dat")), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261214", kExportAlert, home.filePath("dat")), DaySaveResult::Written);
     const ExportRun run = Export(
         {"--export-alerts", "20261214", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat});
     EXPECT_EQ(run.code, 1);
