@@ -43,8 +43,7 @@ void ConnectionControl::Connect() {
 
     if (!m_sink) {
         m_sink = std::make_shared<UiThreadSink>(
-            this,
-            [this](std::uint8_t* payload, std::size_t length) { OnServerMessage(payload, length); },
+            this, [this](const Json::Value& message) { OnServerMessage(message); },
             [this] { OnConnectionLost(); });
     }
     WorkerConfig config;
@@ -83,8 +82,8 @@ void ConnectionControl::SetConnectEnabled(bool enabled) {
     emit connectEnabledChanged(enabled);
 }
 
-void ConnectionControl::OnServerMessage(std::uint8_t* payload, std::size_t length) {
-    DispatchPayload(m_handlers, payload, length);
+void ConnectionControl::OnServerMessage(const Json::Value& message) {
+    DispatchMessage(m_handlers, message);
 }
 
 void ConnectionControl::OnConnectionLost() {

@@ -77,7 +77,7 @@ public:
     bool connectEnabled() const { return m_connectEnabled; }
 
     // The worker's hand-over, run on this object's thread.
-    void OnServerMessage(std::uint8_t* payload, std::size_t length);
+    void OnServerMessage(const Json::Value& message);
     void OnConnectionLost();
 
 signals:

@@ -36,7 +36,14 @@ void ConnectionWorker(const WorkerConfig& config) {
     const SocketRegistry::Ticket ticket = sockets.Adopt(socket);
     SetClientSocketOptions(socket, protocol::kReceiveTimeoutMs);
 
-    // The batch handed over last, until it has been handled.
+    // The frames of one read are parsed as they are cut out and handed over
+    // together. The worker goes on reading, cutting and parsing while they
+    // are handled, but hands over no more until they have been: at most one
+    // batch waits, so a burst never piles up in memory. The two batches take
+    // turns; the one handed over stays the worker's until it is handled.
+    MessageBatch batches[2];
+    MessageBatch* filling = &batches[0];
+    MessageBatch* handed = &batches[1];
     std::future<void> inFlight;
     if (!ConnectIpv4(socket, config.host, config.port)) {
         state.Set(ConnectionState::kConnectFailed);
@@ -46,26 +53,25 @@ void ConnectionWorker(const WorkerConfig& config) {
         // so the worker must not go on to read.
         sockets.SendJsonAs(ticket, config.login);
         FrameDecoder decoder;
-        // The frames of one read are collected and handed over together. The
-        // worker goes on reading and cutting frames while they are handled,
-        // but hands over no more until they have been: at most one batch
-        // waits, so a burst never piles up in memory.
-        std::vector<std::string> batch;
-        std::size_t batchBytes = 0;
         const std::function<bool()> current = [&] { return sockets.IsCurrent(ticket); };
+        const auto full = [&] {
+            return filling->size() >= kMaxBatch || filling->bytes() >= kMaxBatchBytes;
+        };
         const auto handOver = [&] {
-            if (batch.empty()) return;
+            if (filling->empty()) {
+                filling->Clear();  // nothing that parsed: nothing to hand over
+                return;
+            }
             if (inFlight.valid()) inFlight.wait();
-            if (config.sink) inFlight = config.sink->DeliverBatch(batch, current);
-            batch.clear();
-            batchBytes = 0;
+            std::swap(filling, handed);
+            filling->Clear();  // handled: its slots take the next messages
+            if (config.sink) inFlight = config.sink->DeliverBatch(*handed, current);
         };
         const FrameDecoder::Deliver deliver = [&](std::uint8_t* payload, std::size_t length) {
-            batch.emplace_back(reinterpret_cast<const char*>(payload), length);
-            batchBytes += length;
+            filling->Add(payload, length);
             // One read can hold many compressed frames; a full batch goes over
             // at once, in order, before the next frame is even cut out.
-            if (batch.size() >= kMaxBatch || batchBytes >= kMaxBatchBytes) handOver();
+            if (full()) handOver();
         };
         for (;;) {
             std::size_t room = 0;
@@ -77,7 +83,7 @@ void ConnectionWorker(const WorkerConfig& config) {
             // Bytes that have already arrived are read too (still at most one
             // chunk per read), so that a burst crosses to the window in a few
             // hand-overs instead of one per read.
-            while (keepGoing && batch.size() < kMaxBatch && batchBytes < kMaxBatchBytes) {
+            while (keepGoing && !full()) {
                 into = decoder.PrepareRead(room);
                 if (into == nullptr) {
                     keepGoing = false;
@@ -144,10 +150,10 @@ std::mutex& HandOverMutex() {
 
 }  // namespace
 
-UiThreadSink::UiThreadSink(QObject* target, PayloadHandler onPayload, LostHandler onLost)
+UiThreadSink::UiThreadSink(QObject* target, MessageHandler onMessage, LostHandler onLost)
     : m_target(target),
       m_gate(std::make_shared<Gate>()),
-      m_onPayload(std::move(onPayload)),
+      m_onMessage(std::move(onMessage)),
       m_onLost(std::move(onLost)) {
     std::weak_ptr<Gate> weak = m_gate;
     auto close = [weak] {
@@ -168,21 +174,20 @@ UiThreadSink::UiThreadSink(QObject* target, PayloadHandler onPayload, LostHandle
 
 UiThreadSink::~UiThreadSink() = default;
 
-void UiThreadSink::Deliver(std::uint8_t* payload, std::size_t length) {
-    if (!m_onPayload) return;
-    RunOnTarget([this, payload, length] { m_onPayload(payload, length); });
+void UiThreadSink::Deliver(const Json::Value& message) {
+    if (!m_onMessage) return;
+    RunOnTarget([this, &message] { m_onMessage(message); });
 }
 
-std::future<void> UiThreadSink::DeliverBatch(std::vector<std::string>& payloads,
+std::future<void> UiThreadSink::DeliverBatch(const MessageBatch& batch,
                                              const std::function<bool()>& stillCurrent) {
-    if (!m_onPayload || payloads.empty()) return MessageSink::DeliverBatch(payloads, stillCurrent);
-    // The batch and the check travel with the job.
-    auto batch = std::make_shared<std::vector<std::string>>(std::move(payloads));
-    payloads.clear();
-    return PostToTarget([this, batch, current = stillCurrent] {
-        for (std::string& p : *batch) {
+    if (!m_onMessage || batch.empty()) return MessageSink::DeliverBatch(batch, stillCurrent);
+    // The batch stays where it is, the worker's, until the future is ready;
+    // the check travels with the job.
+    return PostToTarget([this, &batch, current = stillCurrent] {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
             if (!current()) return;
-            m_onPayload(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+            m_onMessage(batch[i]);
         }
     });
 }

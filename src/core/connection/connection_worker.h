@@ -1,7 +1,10 @@
 #pragma once
 // One connection attempt lives in one worker thread: connect, send the login
-// request, read frames and hand every payload over synchronously; at the end
-// report a lost connection. A worker never starts over.
+// request, read frames, parse them and hand the messages over to be handled;
+// at the end report a lost connection. A worker never starts over.
+#include "core/connection/dispatch.h"
+#include "core/connection/message_batch.h"
+
 #include <json/value.h>
 
 #include <QObject>
@@ -18,28 +21,25 @@ namespace tolvane {
 
 struct ConnectionLink;
 
-// Where the worker hands its results. Both calls come on the worker's thread
-// and must return only once the message has been handled: a payload points
-// into the worker's receive buffer and is overwritten after the call.
+// Where the worker hands its results. Every call comes on the worker's thread.
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    // One received payload, still masked, not NUL-terminated.
-    virtual void Deliver(std::uint8_t* payload, std::size_t length) = 0;
-    // The payloads of one read, in arrival order, each still masked. They are
-    // handled one after the other, as long as stillCurrent() says the
-    // connection they came on is still the current one: a "bye" or a refused
-    // login ends it, and what came after it in the same read must not be
-    // handled. Handing them over together saves a thread hand-over per
-    // message under a burst. The sink may take the payloads and return before
-    // they are handled: the future is ready once they are (this one handles
-    // them before it returns), and the caller keeps what stillCurrent refers
-    // to until then.
-    virtual std::future<void> DeliverBatch(std::vector<std::string>& payloads,
+    // One message, handled before the call returns.
+    virtual void Deliver(const Json::Value& message) = 0;
+    // The messages of one read, in arrival order. They are handled one after
+    // the other, as long as stillCurrent() says the connection they came on
+    // is still the current one: a "bye" or a refused login ends it, and what
+    // came after it in the same read must not be handled. Handing them over
+    // together saves a thread hand-over per message under a burst. The sink
+    // may return before they are handled: the future is ready once they are
+    // (this one handles them before it returns), and the caller keeps the
+    // batch and what stillCurrent refers to until then.
+    virtual std::future<void> DeliverBatch(const MessageBatch& batch,
                                            const std::function<bool()>& stillCurrent) {
-        for (std::string& p : payloads) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
             if (!stillCurrent()) break;
-            Deliver(reinterpret_cast<std::uint8_t*>(p.data()), p.size());
+            Deliver(batch[i]);
         }
         std::promise<void> done;
         done.set_value();
@@ -72,16 +72,15 @@ void StartConnectionWorker(const WorkerConfig& config);
 // or the target is gone, calls return at once without running anything.
 class UiThreadSink : public MessageSink {
 public:
-    using PayloadHandler = std::function<void(std::uint8_t* payload, std::size_t length)>;
     using LostHandler = std::function<void()>;
 
-    UiThreadSink(QObject* target, PayloadHandler onPayload, LostHandler onLost);
+    UiThreadSink(QObject* target, MessageHandler onMessage, LostHandler onLost);
     ~UiThreadSink() override;
 
-    void Deliver(std::uint8_t* payload, std::size_t length) override;
-    // Takes the batch and returns once it is on its way: the worker reads and
-    // cuts the next frames while the target's thread handles these.
-    std::future<void> DeliverBatch(std::vector<std::string>& payloads,
+    void Deliver(const Json::Value& message) override;
+    // Returns once the batch is on its way: the worker reads, cuts and parses
+    // the next frames while the target's thread handles these.
+    std::future<void> DeliverBatch(const MessageBatch& batch,
                                    const std::function<bool()>& stillCurrent) override;
     void ConnectionLost() override;
 
@@ -94,7 +93,7 @@ private:
 
     QObject* m_target;
     std::shared_ptr<Gate> m_gate;
-    PayloadHandler m_onPayload;
+    MessageHandler m_onMessage;
     LostHandler m_onLost;
 };
 

@@ -9,15 +9,23 @@
 
 namespace tolvane {
 
-bool DispatchPayload(const HandlerTable& handlers, std::uint8_t* payload, std::size_t length) {
-    if (payload == nullptr && length != 0) return false;
+bool ParsePayload(std::uint8_t* payload, std::size_t length, Json::Value& message) {
+    if (payload == nullptr && length != 0) {
+        message = Json::Value();
+        return false;
+    }
     WireMask(payload, length);
     // The whole text is converted, whatever its length: a long catalogue must
     // not be lost to a fixed conversion buffer.
     const std::string text =
         Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(payload), length));
-    Json::Value message;
-    if (!ParseJson(text, message) || !message.isObject()) return false;
+    if (ParseJson(text, message) && message.isObject()) return true;
+    message = Json::Value();
+    return false;
+}
+
+bool DispatchMessage(const HandlerTable& handlers, const Json::Value& message) {
+    if (!message.isObject()) return false;
     const auto entry = handlers.find(MemberText(message, "type"));
     if (entry == handlers.end() || !entry->second) return false;
     try {
@@ -29,6 +37,11 @@ bool DispatchPayload(const HandlerTable& handlers, std::uint8_t* payload, std::s
         return false;
     }
     return true;
+}
+
+bool DispatchPayload(const HandlerTable& handlers, std::uint8_t* payload, std::size_t length) {
+    Json::Value message;
+    return ParsePayload(payload, length, message) && DispatchMessage(handlers, message);
 }
 
 }  // namespace tolvane

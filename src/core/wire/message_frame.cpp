@@ -111,9 +111,40 @@ bool EncodeServerFrame(std::string_view payloadUtf8, bool compress, std::string&
     return true;
 }
 
+struct FrameDecoder::Inflater {
+    z_stream stream{};
+    bool ready = false;
+
+    ~Inflater() {
+        if (ready) inflateEnd(&stream);
+    }
+
+    // Inflates one whole zlib stream into out[capacity]; the inflated length,
+    // or -1 when the body is not one whole stream that fits. Bytes after the
+    // stream's end are ignored.
+    long Inflate(const std::uint8_t* body, std::size_t length, std::uint8_t* out,
+                 std::size_t capacity) {
+        if (!ready) {
+            if (inflateInit(&stream) != Z_OK) return -1;  // out of memory: tried again next frame
+            ready = true;
+        } else if (inflateReset(&stream) != Z_OK) {
+            return -1;
+        }
+        stream.next_in = const_cast<Bytef*>(body);
+        stream.avail_in = static_cast<uInt>(length);
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(capacity);
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END) return -1;
+        return static_cast<long>(capacity - stream.avail_out);
+    }
+};
+
 FrameDecoder::FrameDecoder()
     : m_received(new std::uint8_t[kReceiveBufferSize]),
-      m_inflated(new std::uint8_t[protocol::kMaxInflatedPayload]) {}
+      m_inflated(new std::uint8_t[protocol::kMaxInflatedPayload]),
+      m_inflater(std::make_unique<Inflater>()) {}
+
+FrameDecoder::~FrameDecoder() = default;
 
 std::uint8_t* FrameDecoder::PrepareRead(std::size_t& room) {
     room = 0;
@@ -159,12 +190,11 @@ bool FrameDecoder::Commit(std::size_t bytesRead, const Deliver& deliver) {
         if (!compressed) {
             deliver(body, length);
         } else {
-            uLongf inflatedLen = static_cast<uLongf>(protocol::kMaxInflatedPayload);
             // A body that does not inflate (or inflates past the buffer) is
             // consumed and skipped: handing half a message on helps nobody.
-            if (uncompress(m_inflated.get(), &inflatedLen, body, static_cast<uLong>(length)) ==
-                Z_OK)
-                deliver(m_inflated.get(), inflatedLen);
+            const long inflated =
+                m_inflater->Inflate(body, length, m_inflated.get(), protocol::kMaxInflatedPayload);
+            if (inflated >= 0) deliver(m_inflated.get(), static_cast<std::size_t>(inflated));
         }
         m_pos += kFrameHeaderSize + length;
     }

@@ -40,6 +40,7 @@ public:
     using Deliver = std::function<void(std::uint8_t* payload, std::size_t length)>;
 
     FrameDecoder();
+    ~FrameDecoder();
     FrameDecoder(const FrameDecoder&) = delete;
     FrameDecoder& operator=(const FrameDecoder&) = delete;
 
@@ -61,6 +62,11 @@ public:
 private:
     std::unique_ptr<std::uint8_t[]> m_received;
     std::unique_ptr<std::uint8_t[]> m_inflated;
+    // One inflater for every compressed frame of the connection, reset
+    // between frames: setting one up per frame costs more than most alerts
+    // take to inflate.
+    struct Inflater;
+    std::unique_ptr<Inflater> m_inflater;
     std::size_t m_filled = 0;
     std::size_t m_pos = 0;
     std::size_t m_offeredRoom = 0;

@@ -3,7 +3,7 @@
 #include "core/connection/connection_control.h"
 
 #include "core/connection/connection_state.h"
-#include "core/wire/wire_mask.h"
+#include "core/wire/json_text.h"
 #include "core_state.h"
 #include "wait.h"
 
@@ -102,10 +102,11 @@ TEST_F(ConnectionControlTest, MessagesReachTheHandlerRegisteredForTheirType) {
     control.AddHandler("stock", [&](const Json::Value& m) { seen.push_back(m["co"].asString()); });
     control.AddHandler("bye", [&](const Json::Value&) { seen.push_back("bye"); });
 
-    for (std::string text :
+    for (const std::string text :
          {R"({"type":"stock","co":"600000"})", R"({"type":"other"})", R"({"type":"bye"})"}) {
-        WireMask(text.data(), text.size());
-        control.OnServerMessage(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+        Json::Value message;
+        ASSERT_TRUE(ParseJson(text, message));
+        control.OnServerMessage(message);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"600000", "bye"}));
 }

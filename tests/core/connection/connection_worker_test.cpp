@@ -38,26 +38,38 @@ void StartOver() {
     TheLink() = std::make_shared<ConnectionLink>();
 }
 
+// A message as the sink records it: its compact text without the line feed.
+std::string Compact(const Json::Value& message) {
+    std::string text = WriteCompactJson(message);
+    text.pop_back();
+    return text;
+}
+
+// A text as it is recorded once the worker has parsed it.
+std::string AsRecorded(const std::string& text) {
+    Json::Value message;
+    EXPECT_TRUE(ParseJson(text, message)) << text;
+    return Compact(message);
+}
+
 class RecordingSink : public MessageSink {
 public:
     // Runs inside Deliver on the worker's thread, like a message handler.
     std::function<void(const std::string& text)> onPayload;
 
-    void Deliver(std::uint8_t* payload, std::size_t length) override {
-        const std::string text = Masked(std::string(reinterpret_cast<char*>(payload), length));
+    void Deliver(const Json::Value& message) override {
+        const std::string text = Compact(message);
         if (onPayload) onPayload(text);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_payloads.push_back(text);
     }
-    std::future<void> DeliverBatch(std::vector<std::string>& payloads,
+    std::future<void> DeliverBatch(const MessageBatch& batch,
                                    const std::function<bool()>& stillCurrent) override {
-        std::size_t bytes = 0;
-        for (const std::string& p : payloads) bytes += p.size();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_batchBytes.push_back(bytes);
+            m_batchBytes.push_back(batch.bytes());
         }
-        return MessageSink::DeliverBatch(payloads, stillCurrent);
+        return MessageSink::DeliverBatch(batch, stillCurrent);
     }
     void ConnectionLost() override {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -102,7 +114,7 @@ private:
 class CountingSink : public MessageSink {
 public:
     explicit CountingSink(std::shared_ptr<std::atomic<int>> lost) : m_lost(std::move(lost)) {}
-    void Deliver(std::uint8_t*, std::size_t) override {}
+    void Deliver(const Json::Value&) override {}
     void ConnectionLost() override { ++*m_lost; }
 
 private:
@@ -122,7 +134,8 @@ Json::Value LoginRequest() {
     return login;
 }
 
-const std::string kLoginReply = "{\"type\":\"login\",\"success\":\"1\"}";
+// In the order a parsed message is written back: members sorted by name.
+const std::string kLoginReply = "{\"success\":\"1\",\"type\":\"login\"}";
 
 // A sink whose login-reply handling logs in, as the real handler does.
 std::shared_ptr<RecordingSink> LoggingInSink() {
@@ -319,7 +332,7 @@ TEST_F(ConnectionWorkerTest, PayloadsArriveInOrderWhateverTheChunking) {
                                  "\",\"pad\":\"" + std::string(std::size_t(i * 37 % 5000), 'x') +
                                  "\"}";
         stream += (i % 3 == 0) ? CompressedServerFrame(text) : PlainServerFrame(text);
-        expected.push_back(text);
+        expected.push_back(AsRecorded(text));
     }
     const std::size_t chunks[] = {1, 3, 4, 5, 700, 8192, 9000, 20000};
     for (std::size_t at = 0, k = 0; at < stream.size(); ++k) {
@@ -344,11 +357,13 @@ TEST_F(ConnectionWorkerTest, LargeCompressedFramesCrossInBatchesOfBoundedSize) {
 
     std::vector<std::string> expected{kLoginReply};
     std::string stream;
+    std::size_t sent = 0;
     for (int i = 0; i < 40; ++i) {
         const std::string text = "{\"type\":\"stock\",\"n\":\"" + std::to_string(i) +
                                  "\",\"pad\":\"" + std::string(500000, 'x') + "\"}";
         stream += CompressedServerFrame(text);
-        expected.push_back(text);
+        expected.push_back(AsRecorded(text));
+        sent += text.size();
     }
     ASSERT_LT(stream.size(), 100000u);
     ASSERT_TRUE(peer.Send(stream));
@@ -362,9 +377,7 @@ TEST_F(ConnectionWorkerTest, LargeCompressedFramesCrossInBatchesOfBoundedSize) {
         total += bytes;
     }
     EXPECT_GE(sink->batchBytes().size(), 5u);
-    std::size_t sent = 0;
-    for (const std::string& text : expected) sent += text.size();
-    EXPECT_EQ(total, sent);
+    EXPECT_EQ(total, sent + kLoginReply.size());
 }
 
 TEST_F(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {

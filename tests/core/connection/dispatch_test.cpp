@@ -1,5 +1,7 @@
-// Dispatch of received payloads to the handler named by their "type".
+// Dispatch of received payloads to the handler named by their "type", and
+// the batches the worker parses them into.
 #include "core/connection/dispatch.h"
+#include "core/connection/message_batch.h"
 
 #include "core/wire/json_text.h"
 #include "frame_bytes.h"
@@ -150,6 +152,44 @@ TEST(DispatchTest, AHandlerThatThrowsLosesOnlyItsMessage) {
             DispatchPayload(table, reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));
     }
     EXPECT_EQ(byes, 1);
+}
+
+// A batch reuses its slots: what is shown after Clear() must be only what
+// came since, and a payload that does not parse must not leave a slot behind.
+TEST(MessageBatchTest, HoldsWhatParsedSinceTheLastClearAndCountsEveryByte) {
+    const auto add = [](MessageBatch& batch, const std::string& text) {
+        std::string buffer = Masked(text);
+        batch.Add(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+    };
+    const auto types = [](const MessageBatch& batch) {
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < batch.size(); ++i) seen.push_back(batch[i]["type"].asString());
+        return seen;
+    };
+    MessageBatch batch;
+    const std::vector<std::string> first = {"{\"type\":\"a\"}", "not JSON", "[{\"type\":\"x\"}]",
+                                            "{\"type\":\"b\"}"};
+    std::size_t bytes = 0;
+    for (const std::string& text : first) {
+        add(batch, text);
+        bytes += text.size();
+    }
+    EXPECT_EQ(types(batch), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(batch.bytes(), bytes);
+
+    batch.Clear();
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(batch.bytes(), 0u);
+    add(batch, "{\"type\":\"c\"");  // cut short
+    add(batch, "{\"type\":\"d\"}");
+    EXPECT_EQ(types(batch), std::vector<std::string>{"d"});
+
+    // After a batch of large messages the slots go; the next batch fills anew.
+    batch.Clear();
+    add(batch, "{\"type\":\"e\",\"pad\":\"" + std::string(2 * 1024 * 1024, 'p') + "\"}");
+    batch.Clear();
+    add(batch, "{\"type\":\"f\"}");
+    EXPECT_EQ(types(batch), std::vector<std::string>{"f"});
 }
 
 }  // namespace

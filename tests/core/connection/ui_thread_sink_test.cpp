@@ -35,9 +35,9 @@ TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
     std::atomic<bool> handled{false};
     UiThreadSink sink(
         &target,
-        [&](std::uint8_t* payload, std::size_t length) {
+        [&](const Json::Value& message) {
             payloadThread = QThread::currentThread();
-            seen.assign(reinterpret_cast<char*>(payload), length);
+            seen = message["type"].asString();
             handled = true;
         },
         [&] { lostThread = QThread::currentThread(); });
@@ -45,8 +45,9 @@ TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
     std::atomic<bool> handledWhenDeliverReturned{false};
     std::atomic<bool> workerDone{false};
     std::thread worker([&] {
-        std::uint8_t payload[] = {'{', '}', 'x'};  // lives on the worker's stack
-        sink.Deliver(payload, 2);
+        Json::Value message(Json::objectValue);  // lives on the worker's stack
+        message["type"] = "stock";
+        sink.Deliver(message);
         handledWhenDeliverReturned = handled.load();
         sink.ConnectionLost();
         workerDone = true;
@@ -55,7 +56,7 @@ TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_TRUE(handledWhenDeliverReturned);
-    EXPECT_EQ(seen, "{}");
+    EXPECT_EQ(seen, "stock");
     EXPECT_EQ(payloadThread, QCoreApplication::instance()->thread());
     EXPECT_EQ(lostThread, QCoreApplication::instance()->thread());
 }
@@ -64,9 +65,8 @@ TEST(UiThreadSinkTest, CallOnTheTargetThreadRunsDirectly) {
     QObject target;
     int payloads = 0, losts = 0;
     UiThreadSink sink(
-        &target, [&](std::uint8_t*, std::size_t) { ++payloads; }, [&] { ++losts; });
-    std::uint8_t byte = 0;
-    sink.Deliver(&byte, 1);  // a blocking hand-over would never return here
+        &target, [&](const Json::Value&) { ++payloads; }, [&] { ++losts; });
+    sink.Deliver(Json::Value(Json::objectValue));  // a blocking hand-over would never return here
     sink.ConnectionLost();
     EXPECT_EQ(payloads, 1);
     EXPECT_EQ(losts, 1);
@@ -76,13 +76,13 @@ TEST(UiThreadSinkTest, DestroyedTargetReleasesTheWorker) {
     auto* target = new QObject;
     std::atomic<int> handled{0};
     UiThreadSink sink(
-        target, [&](std::uint8_t*, std::size_t) { ++handled; }, [&] { ++handled; });
+        target, [&](const Json::Value&) { ++handled; }, [&] { ++handled; });
 
     std::atomic<bool> calling{false}, returned{false};
     std::thread worker([&] {
-        std::uint8_t byte = 0;
+        const Json::Value message(Json::objectValue);
         calling = true;
-        sink.Deliver(&byte, 1);  // posted and dropped, or refused: either way it returns
+        sink.Deliver(message);  // posted and dropped, or refused: either way it returns
         returned = true;
     });
     ASSERT_TRUE(WaitWithoutEvents([&] { return calling.load(); }));
@@ -94,8 +94,7 @@ TEST(UiThreadSinkTest, DestroyedTargetReleasesTheWorker) {
     // Later calls from any thread return at once.
     std::thread late([&] { sink.ConnectionLost(); });
     late.join();
-    std::uint8_t byte = 0;
-    sink.Deliver(&byte, 1);
+    sink.Deliver(Json::Value(Json::objectValue));
     RunEventsFor(100);
     EXPECT_EQ(handled.load(), 0);
 }

@@ -163,6 +163,25 @@ TEST(FrameDecoderTest, OneByteAtATime) {
     EXPECT_EQ(h.delivered, payloads);
 }
 
+// One connection reuses its inflater from frame to frame: a body that fails
+// halfway must leave nothing behind for the next one.
+TEST(FrameDecoderTest, EveryCompressedBodyStartsAfreshAfterOneThatFailed) {
+    const auto compressed = [](const std::string& body) {
+        return RawFrame(static_cast<std::int32_t>(body.size()) + protocol::kCompressedMarker, body);
+    };
+    const std::string a = "{\"n\":\"a\"}", b = "{\"n\":\"b\"}", c = "{\"n\":\"c\"}",
+                      d = "{\"n\":\"d\"}";
+    std::string truncated = Zlib(Masked(b));
+    truncated.resize(truncated.size() - 3);
+    const std::string bomb = Zlib(std::string(protocol::kMaxInflatedPayload + 1, '0'));
+    Harness h;
+    ASSERT_TRUE(h.Feed(CompressedServerFrame(a) + compressed("not zlib!!") + compressed(bomb) +
+                       compressed(truncated) + compressed(Zlib(Masked(c)) + "xyz") +
+                       CompressedServerFrame(d)));
+    // Bytes after a whole stream are ignored; everything else that failed is skipped.
+    EXPECT_EQ(h.delivered, (std::vector<std::string>{Masked(a), Masked(c), Masked(d)}));
+}
+
 TEST(FrameDecoderTest, FramesInOneReadAreDeliveredInOrderWithinThatRead) {
     Harness h;
     const std::string first = "{\"n\":1}", second = "{\"n\":2}";
