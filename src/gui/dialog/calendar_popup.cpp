@@ -34,6 +34,29 @@ private:
     QDateEdit* m_field;
 };
 
+// Waits for the first press on the field: the field makes its calendar only
+// when it first opens, and making it (a month of buttons, icons and fonts)
+// costs a window's start more than all its other controls.
+class CalendarWatch : public QObject {
+public:
+    explicit CalendarWatch(QDateEdit* field) : QObject(field), m_field(field) {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before the field's own handling, which opens the calendar.
+        if (watched == m_field && event->type() == QEvent::MouseButtonPress && !m_placed) {
+            m_placed = true;
+            new CalendarPlacer(m_field, m_field->calendarWidget()->window());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateEdit* m_field;
+    bool m_placed = false;
+};
+
 }  // namespace
 
 QPoint CalendarPopupPosition(const QRect& field, const QSize& popup, const QRect& screen) {
@@ -48,8 +71,9 @@ QPoint CalendarPopupPosition(const QRect& field, const QSize& popup, const QRect
 }
 
 void AlignCalendarToTheRight(QDateEdit* field) {
-    // The calendar lives in a popup window of the field's own.
-    new CalendarPlacer(field, field->calendarWidget()->window());
+    // The calendar lives in a popup window of the field's own, made when the
+    // user first presses the field.
+    new CalendarWatch(field);
 }
 
 }  // namespace tolvane

@@ -354,8 +354,10 @@ TEST_F(FundWindowTest, TheDatePickersCalendarOpensAlignedToItsRightEdge) {
     CAddRecordDlg& add = *dlg.addRecordDlg();
     add.show();
     auto* date = add.controlAs<QDateEdit>(1029);
+    // Opened as the user opens it: a click on the arrow at the field's right end.
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2));
     QWidget* popup = date->calendarWidget()->window();
-    popup->show();
+    ASSERT_TRUE(popup->isVisible());
     const QRect field(date->mapToGlobal(QPoint(0, 0)), date->size());
     EXPECT_EQ(popup->frameGeometry().right(), field.right());
     EXPECT_EQ(popup->frameGeometry().top(), field.bottom() + 1);
