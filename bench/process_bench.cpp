@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kMemoryRuns = 3;
 const char* const kToday = "20261215";
 
 struct Setup {
@@ -159,7 +160,7 @@ void WriteDayFile(const Setup& s, int count) {
 }
 
 void Row(const char* what, double bare, double client, const char* goal) {
-    std::printf("%-44s %10.1f %10.1f %8.2fx   %s\n", what, bare, client,
+    std::printf("%-54s %10.1f %10.1f %8.2fx   %s\n", what, bare, client,
                 bare > 0 ? client / bare : 0.0, goal);
 }
 
@@ -217,10 +218,16 @@ int main(int argc, char** argv) {
     const double bareMb = ResidentMb(bareProcess->processId());
     End(*bareProcess);
 
-    const double emptyMb = ClientIdleMb(s);
+    // Resident memory moves by a megabyte from one start to the next (fonts,
+    // the server's replies): the median of three starts each.
+    std::vector<double> emptyRuns, fullRuns;
+    for (int i = 0; i < kMemoryRuns; ++i) emptyRuns.push_back(ClientIdleMb(s));
+    const double emptyMb = Median(emptyRuns);
     WriteDayFile(s, 30000);
     std::unique_ptr<QProcess> running;
-    const double fullMb = ClientIdleMb(s, &running);
+    for (int i = 0; i < kMemoryRuns; ++i)
+        fullRuns.push_back(ClientIdleMb(s, i + 1 == kMemoryRuns ? &running : nullptr));
+    const double fullMb = Median(fullRuns);
     if (!running) {
         std::fprintf(stderr, "the client did not log in:\n%s\n", qPrintable(ReadText(s.serverLog)));
         End(*s.server);
@@ -258,10 +265,12 @@ int main(int argc, char** argv) {
     End(*running);
     End(*s.server);
 
-    std::printf("%-44s %10s %10s %9s   %s\n", "", "bare", "client", "ratio", "goal");
+    std::printf("%-54s %10s %10s %9s   %s\n", "", "bare", "client", "ratio", "goal");
     Row("start to window shown, ms (median of 5)", Median(bareMs), Median(clientMs), "<= 1.3x");
-    Row("resident after login, empty list, MB", bareMb, emptyMb, "<= 1.5x");
-    Row("resident after login, 30,000 alerts, MB", bareMb, fullMb, "");
+    Row("resident after login, empty list, MB (median of 3)", bareMb, emptyMb, "<= 1.5x");
+    Row("resident after login, 30,000 alerts, MB (median of 3)", bareMb, fullMb, "");
+    std::printf("30,000 alerts above the empty list: %.1f MB (goal: at most 8 MB)\n",
+                fullMb - emptyMb);
     Row("resident after the first help page, MB", bareMb, helpMb, "");
     std::printf("browser engine mapped before the help command: %s\n", engineBefore ? "yes" : "no");
     return 0;
