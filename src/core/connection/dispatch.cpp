@@ -15,11 +15,18 @@ bool ParsePayload(std::uint8_t* payload, std::size_t length, Json::Value& messag
         return false;
     }
     WireMask(payload, length);
+    std::string_view text(reinterpret_cast<const char*>(payload), length);
     // The whole text is converted, whatever its length: a long catalogue must
-    // not be lost to a fixed conversion buffer.
-    const std::string text =
-        Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(payload), length));
-    if (ParseJson(text, message) && message.isObject()) return true;
+    // not be lost to a fixed conversion buffer. Where the conversion changes
+    // nothing (well-formed UTF-8 to UTF-8: every alert on Linux) the payload
+    // is parsed where it lies.
+    std::string converted;
+    if (!SystemCodePageIsUtf8() || !IsWellFormedUtf8(text)) {
+        converted = Utf8ToAnsi(text);
+        text = converted;
+    }
+    if (ParseJson(text.data(), text.data() + text.size(), message) && message.isObject())
+        return true;
     message = Json::Value();
     return false;
 }
