@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (not part of the test command).
 #
-#   bash scripts/bench.sh                 everything: the in-process benchmarks, then the
-#                                         whole-process one (client vs a bare Qt dialog)
-#   bash scripts/bench.sh --process       the whole-process benchmark and alert intake
-#                                         through the client session
+#   bash scripts/bench.sh                 everything: alert intake, the other in-process
+#                                         benchmarks, then the whole-process one (client
+#                                         vs a bare Qt dialog)
+#   bash scripts/bench.sh --process       alert intake through the client session, then
+#                                         the whole-process benchmark
 #   bash scripts/bench.sh --benchmark_filter=Intake   in-process benchmarks, Google Benchmark flags
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,11 +41,14 @@ run_intake_bench() {
     --benchmark_report_aggregates_only=true "$@"
 }
 
+# Intake first: right after the whole-process benchmark (a browser engine of
+# 200 MB started and ended) the kernel is still reclaiming and a two-thread
+# pipeline loses a third of its speed to it, a single thread much less.
 if [ "${1:-}" = "--process" ]; then
-  run_process_bench
   run_intake_bench
+  run_process_bench
   exit 0
 fi
-QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
 run_intake_bench "$@"
+QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
 if [ $# -eq 0 ]; then run_process_bench; fi
