@@ -3,26 +3,20 @@
 
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
+#include "test_peer.h"
 #include "wait.h"
 
 #include <QFileInfo>
-#include <QTcpServer>
 
 #include <csignal>
 
 namespace tolvane::test {
 namespace {
 
-quint16 ClosedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();  // closed when probe goes
-}
-
 bool Running(QProcess& p) { return p.state() == QProcess::Running; }
 
 TEST_F(EndToEndTest, SecondCopyIsRefusedUntilTheFirstHasEnded) {
-    const QStringList args{"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedPort())};
+    const QStringList args{"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedLoopbackPort())};
     auto first = StartClient(args);
     ASSERT_TRUE(Running(*first));
     // Its window shows only once the first copy holds the name.
@@ -130,7 +124,8 @@ TEST_F(EndToEndTest, AKilledClientKeepsWhatWasWrittenBeforeTheKill) {
     EXPECT_GE(StoredAlerts(workDir), seen);
 
     // The next start shows them.
-    auto again = StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedPort())});
+    auto again =
+        StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedLoopbackPort())});
     ASSERT_TRUE(WaitForClientWindow(*again));
     EXPECT_GE(StoredAlerts(workDir), seen);
     again->kill();

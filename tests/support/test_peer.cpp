@@ -7,6 +7,14 @@
 
 namespace tolvane::test {
 
+quint16 ClosedLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();  // nothing listens there any more
+    return port;
+}
+
 TestPeer::TestPeer() {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {

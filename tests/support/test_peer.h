@@ -13,6 +13,9 @@
 
 namespace tolvane::test {
 
+// A port on 127.0.0.1 where nothing listens: a connect there is refused.
+quint16 ClosedLoopbackPort();
+
 class TestPeer : public QObject {
     Q_OBJECT
 public:

@@ -5,11 +5,11 @@
 #include "core/connection/connection_state.h"
 #include "core/wire/json_text.h"
 #include "core_state.h"
+#include "test_peer.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 #include <string>
 #include <vector>
@@ -24,11 +24,9 @@ protected:
 
     // A loopback port nothing listens on: a connect there fails at once.
     static ServerAddress ClosedPort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
         ServerAddress address;
-        address.port = probe.serverPort();
-        return address;  // the probe closes here
+        address.port = ClosedLoopbackPort();
+        return address;
     }
 };
 

@@ -6,7 +6,6 @@
 #include "platform/core/clock.h"
 
 #include <QSettings>
-#include <QTcpServer>
 
 namespace tolvane::test {
 
@@ -57,7 +56,7 @@ void SessionTest::TearDown() {
 void SessionTest::Start(bool withPeer, quint16 port) {
     ServerAddress address;
     address.host = "127.0.0.1";
-    address.port = port != 0 ? port : withPeer ? peer.port() : ClosedPort();
+    address.port = port != 0 ? port : withPeer ? peer.port() : ClosedLoopbackPort();
     session = std::make_unique<ClientSession>(address, home.path());
     ClientSession* s = session.get();
     QObject::connect(s, &ClientSession::statusChanged,
@@ -106,14 +105,6 @@ void SessionTest::AddAlert(const std::string& text) {
     Json::Value alert;
     ASSERT_TRUE(ParseJson(text, alert));
     session->OnStock(alert);
-}
-
-quint16 SessionTest::ClosedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();  // nothing listens there any more
-    return port;
 }
 
 }  // namespace tolvane::test

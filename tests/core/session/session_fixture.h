@@ -65,7 +65,6 @@ protected:
 
     QString Status() const { return session->status(); }
     bool ConnectEnabled() const { return session->connectEnabled(); }
-    static quint16 ClosedPort();
 
     QTemporaryDir home;
     TestPeer peer;

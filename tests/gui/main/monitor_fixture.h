@@ -57,7 +57,7 @@ protected:
         services.askSaveFile = askSaveFile;
         ServerAddress address;
         address.host = "127.0.0.1";
-        address.port = port != 0 ? port : withPeer ? peer.port() : ClosedPort();
+        address.port = port != 0 ? port : withPeer ? peer.port() : ClosedLoopbackPort();
         dlg = std::make_unique<CmonitorDlg>(services, address);
         dlg->OnInitDialog();
         dlg->show();
@@ -98,7 +98,6 @@ protected:
 
     QString Status() const;
     bool ConnectEnabled() const;
-    static quint16 ClosedPort();
 
     QTemporaryDir home;
     TestPeer peer;
