@@ -21,7 +21,7 @@ bool ParsePayload(std::uint8_t* payload, std::size_t length, Json::Value& messag
     // nothing (well-formed UTF-8 to UTF-8: every alert on Linux) the payload
     // is parsed where it lies.
     std::string converted;
-    if (!SystemCodePageIsUtf8() || !IsWellFormedUtf8(text)) {
+    if (!Utf8ToAnsiKeepsBytes(text)) {
         converted = Utf8ToAnsi(text);
         text = converted;
     }

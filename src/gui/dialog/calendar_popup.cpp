@@ -12,49 +12,34 @@ namespace tolvane {
 
 namespace {
 
-// Moves the popup as it is shown, after the field's own placement.
+// Places the field's calendar as it is shown, after the field's own
+// placement. The field makes its calendar only when it first opens, and
+// making it (a month of buttons, icons and fonts) costs a window's start more
+// than all its other controls: the placer waits for the first press on the
+// field, before the field's own handling opens the calendar, to watch it.
 class CalendarPlacer : public QObject {
 public:
-    CalendarPlacer(QDateEdit* field, QWidget* popup) : QObject(field), m_field(field) {
-        popup->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* popup = static_cast<QWidget*>(watched);
-            const QRect field(m_field->mapToGlobal(QPoint(0, 0)), m_field->size());
-            const QScreen* screen = m_field->screen();
-            popup->move(CalendarPopupPosition(field, popup->frameGeometry().size(),
-                                              screen ? screen->availableGeometry() : QRect()));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QDateEdit* m_field;
-};
-
-// Waits for the first press on the field: the field makes its calendar only
-// when it first opens, and making it (a month of buttons, icons and fonts)
-// costs a window's start more than all its other controls.
-class CalendarWatch : public QObject {
-public:
-    explicit CalendarWatch(QDateEdit* field) : QObject(field), m_field(field) {
+    explicit CalendarPlacer(QDateEdit* field) : QObject(field), m_field(field) {
         field->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Before the field's own handling, which opens the calendar.
-        if (watched == m_field && event->type() == QEvent::MouseButtonPress && !m_placed) {
-            m_placed = true;
-            new CalendarPlacer(m_field, m_field->calendarWidget()->window());
+        if (watched == m_field && event->type() == QEvent::MouseButtonPress && !m_popup) {
+            // The calendar lives in a popup window of the field's own.
+            m_popup = m_field->calendarWidget()->window();
+            m_popup->installEventFilter(this);
+        } else if (watched == m_popup && event->type() == QEvent::Show) {
+            const QRect field(m_field->mapToGlobal(QPoint(0, 0)), m_field->size());
+            const QScreen* screen = m_field->screen();
+            m_popup->move(CalendarPopupPosition(field, m_popup->frameGeometry().size(),
+                                                screen ? screen->availableGeometry() : QRect()));
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QDateEdit* m_field;
-    bool m_placed = false;
+    QWidget* m_popup = nullptr;
 };
 
 }  // namespace
@@ -70,10 +55,6 @@ QPoint CalendarPopupPosition(const QRect& field, const QSize& popup, const QRect
     return at;
 }
 
-void AlignCalendarToTheRight(QDateEdit* field) {
-    // The calendar lives in a popup window of the field's own, made when the
-    // user first presses the field.
-    new CalendarWatch(field);
-}
+void AlignCalendarToTheRight(QDateEdit* field) { new CalendarPlacer(field); }
 
 }  // namespace tolvane

@@ -51,9 +51,13 @@ bool IsWellFormedUtf8(std::string_view text) {
     return true;
 }
 
+bool Utf8ToAnsiKeepsBytes(std::string_view utf8) {
+    return SystemCodePageIsUtf8() && IsWellFormedUtf8(utf8);
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
-    // Every alert passes here: skip the round trip when it cannot change anything.
-    if (SystemCodePageIsUtf8() && IsWellFormedUtf8(utf8)) return std::string(utf8);
+    // Skip the round trip when it cannot change anything.
+    if (Utf8ToAnsiKeepsBytes(utf8)) return std::string(utf8);
     return QStringToAnsi(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 

@@ -15,6 +15,10 @@ namespace tolvane {
 // Size of the fixed conversion buffers callers use for short texts.
 inline constexpr std::size_t kConvertBufferSize = 4096;
 
+// True when Utf8ToAnsi gives back exactly these bytes (well-formed UTF-8 and
+// a UTF-8 system code page): the caller may then use the text where it lies.
+bool Utf8ToAnsiKeepsBytes(std::string_view utf8);
+
 // Whole conversions through UTF-16. Invalid input sequences become U+FFFD on
 // the way in; characters the target cannot hold become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
