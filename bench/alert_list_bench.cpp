@@ -29,11 +29,12 @@ std::string AlertRow(int i) {
 // view at the end as after any alert.
 struct FilledList {
     explicit FilledList(int rows) {
-        BenchApplication();
         list.resize(480, 480);  // ten rows in view
         for (int i = 0; i < rows; ++i) store.Append(AlertRow(i));
         list.RowsAppended();
     }
+    // Made first: the list is a widget, which needs the application.
+    QApplication& app = BenchApplication();
     tolvane::AlertStore store;
     tolvane::CAlarmList list{store};
 };

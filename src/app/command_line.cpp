@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace tolvane {
 
 namespace {
@@ -17,9 +19,18 @@ bool IsDottedIpv4(const QString& text) {
     return true;
 }
 
+// Letters, digits, hyphens and dots, as host names are written (and "_",
+// which some local networks use).
+bool IsHostName(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*\\.?$"));
+    return text.size() <= 253 && form.match(text).hasMatch();
+}
+
 }  // namespace
 
-std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error) {
+std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error,
+                                               const Ipv4Resolver& resolve) {
     ServerAddress address;  // the protocol's default host and port
     for (int i = 1; i < arguments.size(); ++i) {
         QString value;
@@ -46,9 +57,17 @@ std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QSt
             }
             address.port = quint16(port);
         }
-        // The connection is IPv4: the address must be a dotted IPv4 address.
-        if (!IsDottedIpv4(host)) {
-            if (error) *error = QStringLiteral("--server needs an IPv4 address, not %1").arg(host);
+        // The connection is IPv4: a dotted IPv4 address, or a name that has
+        // one. Digits and dots alone are an address, never a name ("1.2.3").
+        static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9.]*$"));
+        if (digitsAndDots.match(host).hasMatch()) {
+            if (!IsDottedIpv4(host)) {
+                if (error) *error = QStringLiteral("--server: %1 is not an IPv4 address").arg(host);
+                return std::nullopt;
+            }
+        } else if (!IsHostName(host) || resolve(host.toStdString()).empty()) {
+            if (error)
+                *error = QStringLiteral("--server: the host name %1 has no IPv4 address").arg(host);
             return std::nullopt;
         }
         address.host = host.toStdString();
@@ -72,6 +91,37 @@ std::optional<QString> ParseDatOption(const QStringList& arguments, QString* err
         }
     }
     return folder;
+}
+
+std::optional<int> RunInformationOption(int argc, const char* const* argv, std::ostream& out) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--version") == 0) {
+            out << "tolvane " << TOLVANE_VERSION << "\n";
+            return 0;
+        }
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            out << "Usage: tolvane [--server HOST[:PORT]] [--dat DIR]\n"
+                   "       tolvane --export-alerts YYYYMMDD|today [--out FILE] [--dat DIR]\n"
+                   "       tolvane --export-alerts all --out FILE.xlsx|DIR [--dat DIR]\n"
+                   "\n"
+                   "A desktop client for a stock-alert server: it connects, logs in and\n"
+                   "lists each alert it receives, with a sound.\n"
+                   "\n"
+                   "  --server HOST[:PORT]   the alert server: an IPv4 address or a host name\n"
+                   "                         (default 127.0.0.1:9988)\n"
+                   "  --dat DIR              the folder of the day's alert files (and of the\n"
+                   "                         sounds 1.wav and 2.wav, when it holds them)\n"
+                   "  --export-alerts DAY    writes a day's alerts (DAY is YYYYMMDD, today or\n"
+                   "                         all) as a workbook (FILE.xlsx) or as CSV, without\n"
+                   "                         a window or a connection\n"
+                   "  --out FILE             where the export goes\n"
+                   "  -h, --help             this text\n"
+                   "  --version              the version\n";
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tolvane

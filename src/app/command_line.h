@@ -1,16 +1,30 @@
 #pragma once
 // The client's command line: where the alert server is, where the day files go.
 #include "core/connection/connection_control.h"
+#include "core/connection/socket_io.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace tolvane {
 
-// "--server HOST[:PORT]" (port 9988 when omitted). Returns nothing and sets
-// error when the option is malformed.
-std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error);
+// A host's first IPv4 address as dotted text, "" when it has none.
+using Ipv4Resolver = std::function<std::string(const std::string& host)>;
+
+// "--server HOST[:PORT]" (port 9988 when omitted): HOST is an IPv4 address
+// or a name with an IPv4 address (the name is kept, and resolved again at
+// each connect). Returns nothing and sets error when the option is
+// malformed or the name does not resolve.
+std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error,
+                                               const Ipv4Resolver& resolve = ResolveIpv4);
+
+// "--help" (or "-h") prints the usage and "--version" the version to `out`:
+// the exit code, or nothing when neither was asked for. Needs no display.
+std::optional<int> RunInformationOption(int argc, const char* const* argv, std::ostream& out);
 
 // "--dat DIR": the folder of the day files ("" when not given). Returns
 // nothing and sets error when the folder is missing after the option.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 using namespace tolvane;
 
@@ -59,6 +60,8 @@ int RunExport(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Usage and version need no display, no lock and no window.
+    if (const std::optional<int> code = RunInformationOption(argc, argv, std::cout)) return *code;
     for (int i = 1; i < argc; ++i) {
         if (IsExportCommand({QString::fromLocal8Bit(argv[i])})) return RunExport(argc, argv);
     }
@@ -71,6 +74,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // Only quitting ends the program: not a window hidden for a moment (a
+    // change of the topmost flag hides it) nor the last popup closed.
+    QApplication::setQuitOnLastWindowClosed(false);
     UseChineseForQtTexts(app);
     // The program's texts and files are UTF-8 whatever the locale says;
     // the window titles X is given follow the C library's character set.
@@ -114,11 +120,11 @@ int main(int argc, char** argv) {
         RunAfterFirstPaint(
             &dlg, [] { std::cerr << "shown" << std::endl; }, 60000);
     }
+    // The window's own loop (exec()) would end whenever the window is hidden;
+    // the application's ends when the user has confirmed quitting.
+    QObject::connect(&dlg, &QDialog::finished, &app, &QCoreApplication::quit);
     dlg.show();
-    dlg.exec();
-    // Closed by the user, everything is saved already; a window still shown
-    // had its event loop ended by the desktop session and saves now.
-    if (dlg.isVisible()) dlg.SaveAll();
+    QApplication::exec();
     // Don't wait for a connection worker to wind down.
     std::fflush(nullptr);
     std::_Exit(0);

@@ -24,12 +24,15 @@ private:
 class RecordingUrlOpener : public UrlOpener {
 public:
     bool Open(const QString& address) override;
+    // A desktop where no program takes an address (Open answers false).
+    void setNothingOpens(bool nothing) { m_nothingOpens = nothing; }
     const QStringList& requested() const { return m_requested; }
     const QStringList& opened() const { return m_opened; }
 
 private:
     QStringList m_requested;
     QStringList m_opened;
+    bool m_nothingOpens = false;
 };
 
 }  // namespace tolvane::test

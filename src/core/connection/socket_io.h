@@ -23,8 +23,13 @@ NativeSocket OpenTcpSocket();
 // of them could not be set (the connection works without them).
 bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs);
 
-// Blocking connect to an IPv4 address in dotted text. False when the text is
-// not an IPv4 address or the connect fails.
+// The first IPv4 address of a host name ("localhost", "alerts.lan") or of an
+// address in dotted text, as dotted text; "" when it has none. Asks the
+// system's resolver, so it may wait for a name server.
+std::string ResolveIpv4(const std::string& host);
+
+// Blocking connect to a host's IPv4 address (a name is resolved first).
+// False when the host has no IPv4 address or the connect fails.
 bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port);
 
 // One send call. Returns the bytes accepted, or -1 on error. Never raises

@@ -1,6 +1,7 @@
 #include "core/connection/socket_io.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -37,11 +38,24 @@ bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs) {
     return ok;
 }
 
+std::string ResolveIpv4(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* first = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const bool ok = inet_ntop(AF_INET, &first->sin_addr, text, sizeof text) != nullptr;
+    freeaddrinfo(found);
+    return ok ? std::string(text) : std::string();
+}
+
 bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return false;
+    if (inet_pton(AF_INET, ResolveIpv4(host).c_str(), &address.sin_addr) != 1) return false;
     int rc;
     do {
         rc = connect(Fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address);

@@ -12,7 +12,12 @@ void SaveWhenTheSessionEnds(CmonitorDlg& dlg) {
     if (!app) return;
     QObject::connect(app, &QGuiApplication::commitDataRequest, &dlg,
                      [&dlg](QSessionManager&) { dlg.SaveAll(); });
-    QObject::connect(app, &QCoreApplication::aboutToQuit, &dlg, [&dlg] { dlg.SaveAll(); });
+    // The application quits after the user confirmed quitting, which saved
+    // everything and hid the window, or because the desktop session ends
+    // while the window is still shown: only then is there something to save.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &dlg, [&dlg] {
+        if (dlg.isVisible()) dlg.SaveAll();
+    });
 }
 
 }  // namespace tolvane

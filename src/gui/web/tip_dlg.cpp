@@ -4,6 +4,7 @@
 #include "platform/gui/url_opener.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace tolvane {
 
@@ -44,30 +45,51 @@ void CTipDlg::Navigate(const QString& address) {
         show();
         return;
     }
-    if (!m_page && !m_loadTried) {
-        m_loadTried = true;
-        QString why;
-        m_page = m_loader ? m_loader(this, &why) : nullptr;
+    QString whyNoPage;
+    if (!m_page) {
+        m_page = m_loader ? m_loader(this, &whyNoPage) : nullptr;
         if (m_page) {
             m_page->widget()->setGeometry(1, 0, width() - 2, height() - 1);
             m_page->widget()->show();
             m_page->SetLoadFinished(
                 [this](bool ok, const QString& error) { OnLoadFinished(ok, error); });
-        } else {
-            qWarning("the embedded web page is not available: %s", qPrintable(why));
+        } else if (whyNoPage != QString::fromUtf8(kNoWebPlugin)) {
+            qWarning("the embedded web page is not available: %s", qPrintable(whyNoPage));
         }
     }
     if (m_page) {
         m_page->Navigate(QUrl(address));
         return;
     }
-    m_fallback.Open(address);
-    if (!m_fallbackTold) {
-        m_fallbackTold = true;
-        ShowMessageBox(parentWidget(),
-                       QStringLiteral("内置网页窗口无法打开，帮助页面已在浏览器中打开。"),
-                       kCaptionNotice, BoxButtons::Ok);
-    }
+    OpenInBrowser(address, whyNoPage);
+}
+
+void CTipDlg::OpenInBrowser(const QString& address, const QString& whyNoPage) {
+    // Without the package that brings the page window, that is the thing to
+    // tell; a plugin that is there but failed gets its reason.
+    const QString remedy =
+        whyNoPage == QString::fromUtf8(kNoWebPlugin)
+            ? QStringLiteral("安装 tolvane-help 软件包后，帮助页面在本程序的窗口中显示。")
+            : QStringLiteral("内置网页窗口无法打开：%1").arg(whyNoPage);
+    const QPointer<CTipDlg> self(this);
+    m_fallback.OpenThen(address, [self, address, remedy](bool opened) {
+        if (!self) return;
+        if (opened) {
+            // Said once a run: the browser shows the page each time after.
+            if (self->m_fallbackTold) return;
+            self->m_fallbackTold = true;
+            ShowMessageBox(self->parentWidget(),
+                           QStringLiteral("帮助页面已在浏览器中打开。\n%1").arg(remedy),
+                           kCaptionNotice, BoxButtons::Ok);
+            return;
+        }
+        ShowMessageBox(
+            self->parentWidget(),
+            QStringLiteral(
+                "帮助页面无法打开：没有可以打开它的网页浏览器。\n%1\n\n帮助页面的地址：%2")
+                .arg(remedy, address),
+            kCaptionNotice, BoxButtons::Ok);
+    });
 }
 
 void CTipDlg::OnLoadFinished(bool ok, const QString& error) {

@@ -2,7 +2,8 @@
 // The web page window (template 132, "Tolvane"): shows the help page in an
 // embedded browser, showing itself each time a page has finished loading;
 // closing only hides it. The browser engine is loaded at the first page;
-// where it cannot be, the page opens in the user's browser instead.
+// where it cannot be, the page opens in the user's browser instead, and the
+// engine is looked for again at the next page (it may have been installed).
 #include "gui/dialog/popup_dialog.h"
 #include "gui/web/web_page_loader.h"
 
@@ -31,12 +32,12 @@ public:
 private:
     void OnLoadFinished(bool ok, const QString& error);
     void ShowMessage(const QString& text);
+    void OpenInBrowser(const QString& address, const QString& whyNoPage);
 
     UrlOpener& m_fallback;
     WebPageLoader m_loader;
     std::unique_ptr<WebPage> m_page;
     QLabel* m_message;
-    bool m_loadTried = false;
     bool m_fallbackTold = false;
 };
 

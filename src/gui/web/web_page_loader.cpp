@@ -34,7 +34,7 @@ std::unique_ptr<WebPage> LoadWebPage(QWidget* parent, QString* why) {
     // off, before the engine starts with the first page.
     if (RunningAsRoot() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QString reason = QStringLiteral("未找到网页组件");
+    QString reason = QString::fromUtf8(kNoWebPlugin);
     for (const QString& folder : WebPluginFolders()) {
         for (const QString& name : PluginFileNames()) {
             const QString path = QDir(folder).filePath(name);

@@ -12,6 +12,10 @@ namespace tolvane {
 // plugin can be loaded or its engine cannot start.
 using WebPageLoader = std::function<std::unique_ptr<WebPage>(QWidget* parent, QString* why)>;
 
+// The reason given when no plugin file is in any of the folders (the
+// package that brings it is not installed).
+inline const char kNoWebPlugin[] = "未找到网页组件";
+
 // The folders searched, in order.
 QStringList WebPluginFolders();
 

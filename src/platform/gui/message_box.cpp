@@ -1,11 +1,17 @@
 #include "platform/gui/message_box.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace tolvane {
 
 namespace {
+
+// What a window manager's title bar takes besides the caption: the icon and
+// the buttons to minimise, maximise and close, with their margins.
+constexpr int kTitleBarButtons = 160;
 MessageBoxHook& Hook() {
     static MessageBoxHook hook;
     return hook;
@@ -28,6 +34,14 @@ BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& cap
         text, buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
         owner);
     box.setTextFormat(Qt::PlainText);
+    // A box sizes itself to its text; a short one ("正在运行中...") is so
+    // narrow that the window manager cuts its caption ("To…e"). Room for the
+    // caption and the title bar's buttons, in the layout the box sizes by.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int captionRoom = box.fontMetrics().horizontalAdvance(caption) * 2 + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(captionRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int rc = box.exec();
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     return rc == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

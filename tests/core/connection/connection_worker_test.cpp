@@ -209,7 +209,8 @@ TEST_F(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
     const Case cases[] = {
         {"refused, first attempt", "127.0.0.1", ConnectionState::kNotConnected},
         {"refused, reconnect attempt", "127.0.0.1", ConnectionState::kLost},
-        {"not an IPv4 address", "alert.example", ConnectionState::kLoggedIn},
+        // An IPv6 address: refused without asking a name server.
+        {"no IPv4 address", "::1", ConnectionState::kLoggedIn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,9 +259,14 @@ TEST_F(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
         bool loginReply;
         bool lost;
         int stateAfter;
+        std::string host = "127.0.0.1";
     };
     const Case cases[] = {
         {"after an accepted login", ConnectionState::kLost, true, true, ConnectionState::kLost},
+        // A host name is resolved at each connect ("localhost" from the
+        // system's hosts file).
+        {"by host name", ConnectionState::kNotConnected, true, true, ConnectionState::kLost,
+         "localhost"},
         // Before the login reply the loss is reported too, so the client
         // tries again instead of waiting forever.
         {"before the login reply, reconnecting", ConnectionState::kLost, false, true,
@@ -273,7 +279,7 @@ TEST_F(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
         TheLink()->state.Set(c.stateBefore);
         LoopbackPeer peer;
         auto sink = LoggingInSink();
-        RunningWorker worker(sink, peer.port());
+        RunningWorker worker(sink, peer.port(), c.host);
         if (c.loginReply) {
             ASSERT_NO_FATAL_FAILURE(AcceptAndLogIn(peer, *sink));
         } else {

@@ -19,6 +19,9 @@
 #include <QSlider>
 #include <QTest>
 
+#include <optional>
+#include <sstream>
+
 namespace tolvane::test {
 namespace {
 
@@ -306,6 +309,29 @@ TEST_F(MonitorTest, WheelOverAPopupLeavesTheAlertListAlone) {
     EXPECT_LT(dlg->alarmList().scrollPos(), atEnd);
 }
 
+// --help and --version answer on standard output and end the program, with
+// or without a display; anything else goes on to start it.
+TEST(InformationOptionTest, HelpAndVersionPrintAndEnd) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<int> code;
+        const char* printed;  // a part of what is printed
+    } cases[] = {
+        {{"tolvane", "--help"}, 0, "Usage: tolvane [--server HOST[:PORT]] [--dat DIR]"},
+        {{"tolvane", "-h"}, 0, "--export-alerts DAY"},
+        {{"tolvane", "--server", "127.0.0.1", "--version"}, 0, "tolvane 2."},
+        {{"tolvane"}, std::nullopt, ""},
+        {{"tolvane", "--server", "127.0.0.1:9988"}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::ostringstream out;
+        EXPECT_EQ(RunInformationOption(int(c.args.size()), c.args.data(), out), c.code);
+        EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
+        if (!c.code) EXPECT_TRUE(out.str().empty());
+    }
+}
+
 TEST(ServerOptionTest, ParsesHostAndPort) {
     struct Case {
         QStringList args;
@@ -327,11 +353,25 @@ TEST(ServerOptionTest, ParsesHostAndPort) {
         {{"tolvane", "--server", "1.2.3.4.5"}, false, "", 0},
         {{"tolvane", "--server", "::1"}, false, "", 0},
         {{"tolvane", "--server", "1.2.3.-4"}, false, "", 0},
+        // Names: kept as given, and only when they have an IPv4 address.
+        {{"tolvane", "--server", "localhost:9988"}, true, "localhost", 9988},
+        {{"tolvane", "--server", "alerts.lan"}, true, "alerts.lan", 9988},
+        {{"tolvane", "--server=alerts.lan.:7000"}, true, "alerts.lan.", 7000},
+        {{"tolvane", "--server", "nowhere.invalid:9988"}, false, "", 0},
+        {{"tolvane", "--server", "ipv6only"}, false, "", 0},
+        {{"tolvane", "--server", "bad..name"}, false, "", 0},
+        {{"tolvane", "--server", "alerts.lan:"}, false, "", 0},
+    };
+    // The names a resolver would know here.
+    const auto resolve = [](const std::string& host) -> std::string {
+        if (host == "localhost") return "127.0.0.1";
+        if (host == "alerts.lan" || host == "alerts.lan.") return "192.168.1.20";
+        return {};
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QString error;
-        const auto parsed = ParseServerOption(c.args, &error);
+        const auto parsed = ParseServerOption(c.args, &error, resolve);
         ASSERT_EQ(parsed.has_value(), c.ok);
         if (c.ok) {
             EXPECT_EQ(parsed->host, c.host);

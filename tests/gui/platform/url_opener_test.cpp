@@ -1,7 +1,13 @@
 #include "platform/gui/url_opener.h"
 #include "recording_services.h"
 
+#include "wait.h"
+
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace tolvane::test {
 namespace {
@@ -68,6 +74,43 @@ TEST(UrlOpenerTest, DesktopOpenerRefusesWhatIsNotOpenable) {
         SCOPED_TRACE(c.address);
         EXPECT_FALSE(opener.Open(QString::fromUtf8(c.address)));
     }
+}
+
+// xdg-open's exit status is what tells whether a browser took the address:
+// a desktop without one must not be reported as having opened the page.
+TEST(UrlOpenerTest, DesktopOpenerReportsWhetherXdgOpenFoundABrowser) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char* name;
+        const char* script;
+        bool opened;
+    } cases[] = {
+        {"opened", "#!/bin/sh\nexit 0\n", true},
+        {"no browser", "#!/bin/sh\necho 'no method available' >&2\nexit 3\n", false},
+        {"browser in the foreground", "#!/bin/sh\nexec /bin/sleep 30\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        script.remove();
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(c.script);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8());
+        DesktopUrlOpener opener;
+        std::optional<bool> opened;
+        opener.OpenThen(QStringLiteral("http://127.0.0.1:9/help"), [&](bool o) { opened = o; });
+        qputenv("PATH", path);
+        ASSERT_TRUE(WaitUntil([&] { return opened.has_value(); }, 15000));
+        EXPECT_EQ(*opened, c.opened);
+    }
+    // Not an address to open: refused at once, nothing started.
+    std::optional<bool> refused;
+    DesktopUrlOpener().OpenThen(QStringLiteral("file:///etc/passwd"), [&](bool o) { refused = o; });
+    EXPECT_EQ(refused, false);
 }
 
 }  // namespace

@@ -130,14 +130,52 @@ TEST_F(TipDlgTest, WithoutAnEngineTheBrowserOpensItAndTheUserIsToldOnce) {
     auto dlg = Make(false);
     dlg->Navigate("http://127.0.0.1:9989/help");
     dlg->Navigate("http://127.0.0.1:9989/help");
-    EXPECT_EQ(loads, 1);  // tried once per run
+    EXPECT_EQ(loads, 2);  // the engine is looked for at each page until it is there
     EXPECT_EQ(opener.opened(),
               QStringList({"http://127.0.0.1:9989/help", "http://127.0.0.1:9989/help"}));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "内置网页窗口无法打开，帮助页面已在浏览器中打开。");
+    EXPECT_EQ(boxes[0].text, "帮助页面已在浏览器中打开。\n内置网页窗口无法打开：no engine");
     EXPECT_EQ(boxes[0].caption, "提示");
     EXPECT_EQ(boxes[0].owner, &owner);
     EXPECT_FALSE(dlg->isVisible());
+}
+
+// Without the plugin and without a browser nothing shows the page: the user
+// is told so each time, with the package that brings the page window and
+// the address; once the plugin is there, the next page uses it.
+TEST_F(TipDlgTest, WithNeitherEngineNorBrowserTheUserIsToldWhatToInstall) {
+    bool installed = false;
+    CTipDlg dlg(&owner, opener, [&](QWidget* parent, QString* why) {
+        ++loads;
+        if (!installed) {
+            *why = QString::fromUtf8(kNoWebPlugin);
+            return std::unique_ptr<WebPage>();
+        }
+        auto made = std::make_unique<FakePage>(parent);
+        page = made.get();
+        return std::unique_ptr<WebPage>(std::move(made));
+    });
+    opener.setNothingOpens(true);
+    dlg.Navigate("http://127.0.0.1:9989/help");
+    dlg.Navigate("http://127.0.0.1:9989/help");
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const BoxRequest& box : boxes) {
+        EXPECT_TRUE(box.text.startsWith("帮助页面无法打开：没有可以打开它的网页浏览器。"))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("tolvane-help")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("http://127.0.0.1:9989/help")) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains("已在浏览器中打开")) << box.text.toStdString();
+    }
+    EXPECT_TRUE(opener.opened().isEmpty());
+
+    // Installed while the program runs.
+    installed = true;
+    dlg.Navigate("http://127.0.0.1:9989/help");
+    EXPECT_EQ(loads, 3);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->navigated, std::vector<QUrl>({QUrl("http://127.0.0.1:9989/help")}));
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(opener.requested().size(), 2);
 }
 
 TEST(WebPageLoaderTest, NoPluginOrABrokenOneGivesNoPageAndAReason) {
@@ -149,7 +187,7 @@ TEST(WebPageLoaderTest, NoPluginOrABrokenOneGivesNoPageAndAReason) {
     QString why;
     // The test executable has no plugins folder beside it.
     EXPECT_EQ(LoadWebPage(&parent, &why), nullptr);
-    EXPECT_EQ(why, "未找到网页组件");
+    EXPECT_EQ(why, QString::fromUtf8(kNoWebPlugin));
 
     QFile bogus(dir.filePath("libtolvane_webview.so"));
     ASSERT_TRUE(bogus.open(QIODevice::WriteOnly));
@@ -158,7 +196,7 @@ TEST(WebPageLoaderTest, NoPluginOrABrokenOneGivesNoPageAndAReason) {
     why.clear();
     EXPECT_EQ(LoadWebPage(&parent, &why), nullptr);
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_NE(why, "未找到网页组件");
+    EXPECT_NE(why, QString::fromUtf8(kNoWebPlugin));
     qunsetenv("TOLVANE_PLUGIN_DIR");
 }
 
