@@ -30,9 +30,9 @@ TEST(MessageBoxTest, AShortBoxHasRoomForItsCaptionAndShowsPlainText) {
         seen.format = box->textFormat();
         box->accept();
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("正在运行中..."), kCaptionProgram,
-                             BoxButtons::Ok),
-              BoxAnswer::Ok);
+    EXPECT_EQ(
+        ShowMessageBox(nullptr, QStringLiteral("正在运行中..."), kCaptionProgram, BoxButtons::Ok),
+        BoxAnswer::Ok);
     ASSERT_GT(seen.captionWidth, 0);
     // The caption, and about as much again for the title bar's own parts.
     EXPECT_GE(seen.width, 2 * seen.captionWidth + 150);
