@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -73,15 +74,8 @@ void SizeToShowEverythingWhole(QFileDialog& dialog) {
             listWidth += columns[c];
         }
     }
-    int sideWidth = 0;
-    if (auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
-        if (const QAbstractItemModel* places = side->model()) {
-            QStringList names;
-            for (int row = 0; row < places->rowCount(); ++row)
-                names << places->index(row, 0).data().toString();
-            sideWidth = widest(names) + side->iconSize().width();
-        }
-    }
+    // The side bar's places get their names later (WidenToContents).
+    const int sideWidth = widest({QStringLiteral("计算机"), QDir::home().dirName()}) + 16;
     const int scrollBar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
         splitter->setSizes({sideWidth, listWidth + scrollBar});
@@ -90,6 +84,32 @@ void SizeToShowEverythingWhole(QFileDialog& dialog) {
     const int width = sideWidth + listWidth + 3 * scrollBar + 4 * padding;
     dialog.resize(std::max(dialog.width(), width),
                   std::max(dialog.height(), kListLines * metrics.height() + 8 * padding));
+}
+
+// Once a folder's files and the side bar's places are known, each column of
+// sizes, types and dates and the side bar grow to their longest text (a
+// file type's description can be long: "Excel 2007 电子表格"), and the dialog
+// with them; the name column keeps the rest.
+void WidenToContents(QFileDialog& dialog) {
+    int grown = 0;
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        for (int c = kSizeColumn; c <= kDateColumn; ++c) {
+            // Public in the base class; the tree measures its own rows.
+            const int needed = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c);
+            const int now = tree->header()->sectionSize(c);
+            if (needed <= now) continue;
+            tree->header()->resizeSection(c, needed);
+            grown += needed - now;
+        }
+    }
+    if (auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        const int needed = side->sizeHintForColumn(0) + 2 * side->frameWidth() + 4;
+        if (needed > side->width()) {
+            grown += needed - side->width();
+            side->setMinimumWidth(needed);
+        }
+    }
+    if (grown > 0) dialog.resize(dialog.width() + grown, dialog.height());
 }
 
 }  // namespace
@@ -110,6 +130,13 @@ std::unique_ptr<QFileDialog> MakeSaveFileDialog(QWidget* owner, const QString& c
     dialog->setViewMode(QFileDialog::Detail);
     dialog->selectFile(start);
     SizeToShowEverythingWhole(*dialog);
+    QFileDialog* shown = dialog.get();
+    if (auto* files = dialog->findChild<QFileSystemModel*>()) {
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, shown,
+                         [shown] { WidenToContents(*shown); });
+    }
+    // Right after it shows: the places are named by then.
+    QTimer::singleShot(0, shown, [shown] { WidenToContents(*shown); });
     return dialog;
 }
 
