@@ -25,16 +25,20 @@ using namespace tolvane;
 namespace {
 
 // For scripted runs (the end-to-end tests): TOLVANE_BOX_ANSWER=yes|no answers
-// every box that way and prints it on stderr instead of waiting for a click.
+// every box that way and prints it on stderr instead of waiting for a click;
+// "show" prints it and shows the real box, for a test that clicks.
 void InstallScriptedBoxes() {
     const QByteArray answer = qgetenv("TOLVANE_BOX_ANSWER");
     if (answer.isEmpty()) return;
-    const bool yes = answer == "yes";
-    SetMessageBoxHook([yes](const BoxRequest& r) {
-        std::cerr << "message box [" << r.caption.toStdString() << "] " << r.text.toStdString()
+    SetMessageBoxHook([answer](const BoxRequest& r) {
+        // One line a box: its line breaks written as "\n".
+        QString text = r.text;
+        text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        std::cerr << "message box [" << r.caption.toStdString() << "] " << text.toStdString()
                   << std::endl;
+        if (answer == "show") return ShowRealMessageBox(r);
         if (r.buttons == BoxButtons::Ok) return BoxAnswer::Ok;
-        return yes ? BoxAnswer::Yes : BoxAnswer::No;
+        return answer == "yes" ? BoxAnswer::Yes : BoxAnswer::No;
     });
 }
 

@@ -27,23 +27,28 @@ void ShowNoticeLater(QWidget* owner, const QString& text) {
 
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                          BoxButtons buttons) {
-    if (Hook()) return Hook()(BoxRequest{owner, text, caption, buttons});
+    const BoxRequest request{owner, text, caption, buttons};
+    if (Hook()) return Hook()(request);
+    return ShowRealMessageBox(request);
+}
 
-    QMessageBox box(
-        buttons == BoxButtons::YesNo ? QMessageBox::Question : QMessageBox::Information, caption,
-        text, buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-        owner);
+BoxAnswer ShowRealMessageBox(const BoxRequest& request) {
+    const bool yesNo = request.buttons == BoxButtons::YesNo;
+    QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Information, request.caption,
+                    request.text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    request.owner);
     box.setTextFormat(Qt::PlainText);
     // A box sizes itself to its text; a short one ("正在运行中...") is so
     // narrow that the window manager cuts its caption ("To…e"). Room for the
     // caption and the title bar's buttons, in the layout the box sizes by.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int captionRoom = box.fontMetrics().horizontalAdvance(caption) * 2 + kTitleBarButtons;
+        const int captionRoom =
+            box.fontMetrics().horizontalAdvance(request.caption) * 2 + kTitleBarButtons;
         grid->addItem(new QSpacerItem(captionRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     const int rc = box.exec();
-    if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    if (!yesNo) return BoxAnswer::Ok;
     return rc == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 

@@ -32,4 +32,7 @@ struct BoxRequest {
 using MessageBoxHook = std::function<BoxAnswer(const BoxRequest&)>;
 void SetMessageBoxHook(MessageBoxHook hook);  // empty hook: real boxes again
 
+// The real box, whatever the hook: for a hook that only watches.
+BoxAnswer ShowRealMessageBox(const BoxRequest& request);
+
 }  // namespace tolvane
