@@ -10,13 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTime>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -151,7 +151,8 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
         if (error != nullptr) *error = why;
         return false;
     };
-    // A temporary in the same folder, renamed over the target when whole.
+    // libxlsxwriter writes to a file of its own: a temporary beside the
+    // target, made readable by its owner alone as temporaries are.
     QTemporaryFile temporary(
         QFileInfo(path).absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
     if (!temporary.open()) return fail(temporary.errorString());
@@ -173,10 +174,19 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
     const lxw_error closed = workbook_close(book);
     if (!sheets) return fail(QStringLiteral("cannot add a sheet"));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
-    // Replaces an older file in one step.
-    if (std::rename(temporaryName.c_str(), QFile::encodeName(path).constData()) != 0)
-        return fail(QStringLiteral("cannot replace %1").arg(path));
-    temporary.setAutoRemove(false);
+    // The target itself is written as the CSV is, through a QSaveFile: made
+    // with the mode the umask leaves, or keeping the mode of the file it
+    // replaces, and put in place in one step. Renaming the temporary would
+    // bring its owner-only mode along.
+    QFile written(temporary.fileName());
+    if (!written.open(QIODevice::ReadOnly)) return fail(written.errorString());
+    const QByteArray bytes = written.readAll();
+    if (written.error() != QFileDevice::NoError) return fail(written.errorString());
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
+        !target.commit()) {
+        return fail(target.errorString());
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ struct DayAlerts {
 };
 
 // Writes the workbook through a temporary beside it (a failed write leaves
-// no half file and keeps an older one); false with the reason.
+// no half file and keeps an older one), with the mode a CSV export gets;
+// false with the reason.
 bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days, QString* error);
 
 // Whether an export to this path is a workbook (".xlsx", any case).

@@ -1,5 +1,5 @@
 // Exporting the day's alerts from the command line: a day to a file or to
-// standard output, every day into a folder, clear errors.
+// standard output, every day into a folder, clear errors; the files' modes.
 #include "core/alerts/alert_export.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace tolvane::test {
 namespace {
@@ -24,6 +26,25 @@ struct ExportRun {
     int code;
     std::string out, err;
 };
+
+// The process's file-creation mask for one test, the old one put back after.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// A file's permission bits in octal ("644"), or "(missing)".
+std::string ModeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return "(missing)";
+    return QString::number(info.st_mode & 07777, 8).toStdString();
+}
 
 ExportRun Export(const QStringList& args) {
     std::ostringstream out, err;
@@ -114,6 +135,32 @@ TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
         {"--export-alerts", "20261214", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos);
+}
+
+// A workbook and a CSV are made as any new file is, with the mode the umask
+// leaves, and a file written over keeps the mode the user gave it.
+TEST_F(ExportCommandTest, BothFormatsTakeTheirModeFromTheUmaskOrTheFileTheyReplace) {
+    struct Case {
+        mode_t umask;
+        const char* created;
+    } cases[] = {{022, "644"}, {077, "600"}, {002, "664"}};
+    for (const Case& c : cases) {
+        for (const char* suffix : {".csv", ".xlsx"}) {
+            const QString path = home.filePath(
+                QStringLiteral("%1%2").arg(int(c.umask), 3, 8, QLatin1Char('0')).arg(suffix));
+            SCOPED_TRACE(path.toStdString());
+            const ScopedUmask mask(c.umask);
+            QString error;
+            ASSERT_TRUE(WriteDayExport(path, "20261215", kExportAlert, &error))
+                << error.toStdString();
+            EXPECT_EQ(ModeOf(path), c.created);
+            ASSERT_TRUE(QFile::setPermissions(
+                path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            ASSERT_TRUE(WriteDayExport(path, "20261215", kExportAlert, &error))
+                << error.toStdString();
+            EXPECT_EQ(ModeOf(path), "640");
+        }
+    }
 }
 
 }  // namespace
