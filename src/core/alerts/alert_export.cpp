@@ -4,6 +4,7 @@
 #include "core/alerts/alerts_workbook.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/scrambled_file.h"
+#include "platform/core/clock.h"
 #include "platform/core/text_codec.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ const QRegularExpression& DayName() {
 }
 
 struct ExportArguments {
-    QString day;  // YYYYMMDD or "all"
+    QString day;  // YYYYMMDD or "all" ("today" is taken for its YYYYMMDD)
     QString out;
     QString dat = QStringLiteral("dat");
 };
@@ -51,8 +52,10 @@ bool ParseArguments(const QStringList& args, ExportArguments& parsed, std::ostre
         err << "unknown argument: " << args[i].toStdString() << '\n';
         return false;
     }
+    // The day the running client writes to, the same date override and all.
+    if (parsed.day == QLatin1String("today")) parsed.day = QString::fromStdString(TodayText());
     if (parsed.day != QLatin1String("all") && !DayName().match(parsed.day).hasMatch()) {
-        err << "--export-alerts needs a date as YYYYMMDD, or all\n";
+        err << "--export-alerts needs a date as YYYYMMDD, today or all\n";
         return false;
     }
     if (parsed.day == QLatin1String("all") && parsed.out.isEmpty()) {

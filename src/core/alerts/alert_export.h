@@ -26,10 +26,12 @@ bool WriteAlertsCsv(const QString& path, const std::string& day, const std::stri
 // Whether the arguments ask for an export (--export-alerts).
 bool IsExportCommand(const QStringList& arguments);
 
-// tolvane --export-alerts YYYYMMDD [--out FILE] [--dat DIR]
-// tolvane --export-alerts all --out DIR [--dat DIR]
+// tolvane --export-alerts YYYYMMDD|today [--out FILE] [--dat DIR]
+// tolvane --export-alerts all --out DIR|FILE.xlsx [--dat DIR]
 // Reads dat/YYYYMMDD of the working folder (or DIR/YYYYMMDD) and writes its
-// CSV to FILE or to `out`; "all" writes one file per day file into DIR.
+// CSV (a workbook for FILE.xlsx) to FILE or to `out`; "today" is the day
+// TodayText() gives. "all" writes one CSV per day file into DIR, or every
+// day into one workbook.
 // Messages go to `err`. Returns the exit code: 0 done, 1 a file missing or
 // unreadable, 2 wrong arguments.
 // `defaultDat` is the day-file folder when no --dat is given.

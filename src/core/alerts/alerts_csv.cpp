@@ -2,6 +2,7 @@
 
 #include "core/alerts/alarm_item.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace tolvane {
@@ -11,10 +12,13 @@ namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 const char kRowEnd[] = "\r\n";
 
+// Every cell is guarded, whatever its column: the server's texts reach the
+// time, code and change as well as the name, and the day comes from a file
+// name.
 void AppendRow(std::string& csv, const QStringList& fields) {
     for (int i = 0; i < fields.size(); ++i) {
         if (i > 0) csv += ',';
-        csv += CsvField(fields[i]);
+        csv += CsvField(NotAFormula(fields[i]));
     }
     csv += kRowEnd;
 }
@@ -40,7 +44,13 @@ QString DayAsDate(const std::string& day) {
 
 QString NotAFormula(const QString& text) {
     static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    // A negative price or change, as the list shows it: ASCII digits with
+    // an optional point, then an optional %. A spreadsheet reads it as the
+    // number it is; anything more after the sign ("-1+2") could compute.
+    static const QRegularExpression kNegativeNumber(
+        QRegularExpression::anchoredPattern(QStringLiteral("-([0-9]+\\.?[0-9]*|\\.[0-9]+)%?")));
     if (text.isEmpty() || !kFormulaStarts.contains(text.front())) return text;
+    if (text.front() == QLatin1Char('-') && kNegativeNumber.match(text).hasMatch()) return text;
     return QLatin1Char('\'') + text;
 }
 
@@ -52,8 +62,7 @@ std::string AlertsCsv(const std::string& day, const std::vector<std::string_view
     const QString date = DayAsDate(day);
     for (std::string_view line : alertLines) {
         const AlarmFields f = AlarmItem(line).Fields();
-        AppendRow(csv, {date, f.time, f.code, NotAFormula(f.name), f.figure, f.change,
-                        NotAFormula(f.type), NotAFormula(f.info),
+        AppendRow(csv, {date, f.time, f.code, f.name, f.figure, f.change, f.type, f.info,
                         f.firstCategory ? QStringLiteral("是") : QStringLiteral("否")});
     }
     return csv;

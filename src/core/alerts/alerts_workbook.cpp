@@ -5,15 +5,19 @@
 #include "core/alerts/leading_number.h"
 #include "core/storage/day_alerts.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
+#include <QTime>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace tolvane {
@@ -41,6 +45,34 @@ std::string CellText(const QString& text) {
     return clean.toStdString();
 }
 
+// The day "YYYYMMDD" as a date cell holds it, or none when it is not a day
+// of Excel's calendar (which begins with 1900).
+std::optional<lxw_datetime> CellDate(const std::string& day) {
+    if (day.size() != 8 ||
+        !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int year = std::stoi(day.substr(0, 4));
+    const int month = std::stoi(day.substr(4, 2));
+    const int dayOfMonth = std::stoi(day.substr(6, 2));
+    if (year < 1900 || !QDate::isValid(year, month, dayOfMonth)) return std::nullopt;
+    return lxw_datetime{year, month, dayOfMonth, 0, 0, 0.0};
+}
+
+// An alert's time, "HH:MM:SS" (the hour may have one digit), as the fraction
+// of a day a time cell holds; none for any other text.
+std::optional<double> CellTime(const QString& time) {
+    static const QRegularExpression kTime(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,2}):([0-9]{2}):([0-9]{2})")));
+    const QRegularExpressionMatch match = kTime.match(time);
+    if (!match.hasMatch()) return std::nullopt;
+    const int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    const int second = match.captured(3).toInt();
+    if (!QTime::isValid(hour, minute, second)) return std::nullopt;
+    return (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
 // Display width in character cells: CJK and other wide characters take two.
 double TextWidth(const QString& text) {
     double width = 0;
@@ -48,14 +80,22 @@ double TextWidth(const QString& text) {
     return width;
 }
 
-bool WriteSheet(lxw_workbook* book, const DayAlerts& day, lxw_format* bold, lxw_format* price,
-                lxw_format* percent) {
+struct Formats {
+    lxw_format* bold;
+    lxw_format* price;
+    lxw_format* percent;
+    lxw_format* date;
+    lxw_format* time;
+};
+
+bool WriteSheet(lxw_workbook* book, const DayAlerts& day, const Formats& formats) {
     const QString date = DayAsDate(day.day);
+    const std::optional<lxw_datetime> cellDate = CellDate(day.day);
     lxw_worksheet* sheet = workbook_add_worksheet(book, date.toStdString().c_str());
     if (sheet == nullptr) return false;
     double widths[kColumns];
     for (int c = 0; c < kColumns; ++c) {
-        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeaders[c], bold);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeaders[c], formats.bold);
         widths[c] = TextWidth(QString::fromUtf8(kHeaders[c]));
     }
     worksheet_freeze_panes(sheet, 1, 0);
@@ -64,20 +104,29 @@ bool WriteSheet(lxw_workbook* book, const DayAlerts& day, lxw_format* bold, lxw_
         if (row >= LXW_ROW_MAX) break;
         const AlarmItem item(line);
         const AlarmFields f = item.Fields();
+        const std::optional<double> cellTime = CellTime(f.time);
         const QString texts[kColumns] = {
             date,   f.time,   f.code,
             f.name, f.figure, f.change,
             f.type, f.info,   f.firstCategory ? QStringLiteral("是") : QStringLiteral("否")};
         for (int c = 0; c < kColumns; ++c) {
             widths[c] = std::max(widths[c], TextWidth(texts[c]));
-            if (c == kPrice) {
+            // A date or time that is none stays the text it is (below).
+            if (c == kDate && cellDate) {
+                lxw_datetime when = *cellDate;
+                worksheet_write_datetime(sheet, row, lxw_col_t(c), &when, formats.date);
+            } else if (c == kTime && cellTime) {
+                worksheet_write_number(sheet, row, lxw_col_t(c), *cellTime, formats.time);
+            } else if (c == kPrice) {
                 const std::string no = item.Text(alarm_key::kFigure);
                 if (!no.empty())
-                    worksheet_write_number(sheet, row, c, LeadingDecimal(no) / 100.0, price);
+                    worksheet_write_number(sheet, row, c, LeadingDecimal(no) / 100.0,
+                                           formats.price);
             } else if (c == kChange) {
                 const std::string ra = item.Text(alarm_key::kChange);
                 if (!ra.empty())
-                    worksheet_write_number(sheet, row, c, LeadingDecimal(ra) / 100.0, percent);
+                    worksheet_write_number(sheet, row, c, LeadingDecimal(ra) / 100.0,
+                                           formats.percent);
             } else if (!texts[c].isEmpty()) {
                 worksheet_write_string(sheet, row, lxw_col_t(c), CellText(texts[c]).c_str(),
                                        nullptr);
@@ -102,7 +151,8 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
         if (error != nullptr) *error = why;
         return false;
     };
-    // A temporary in the same folder, renamed over the target when whole.
+    // libxlsxwriter writes to a file of its own: a temporary beside the
+    // target, made readable by its owner alone as temporaries are.
     QTemporaryFile temporary(
         QFileInfo(path).absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
     if (!temporary.open()) return fail(temporary.errorString());
@@ -111,22 +161,32 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
 
     lxw_workbook* book = workbook_new(temporaryName.c_str());
     if (book == nullptr) return fail(QStringLiteral("cannot make the workbook"));
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format* price = workbook_add_format(book);
-    format_set_num_format(price, "0.00");
-    lxw_format* percent = workbook_add_format(book);
-    format_set_num_format(percent, "0.00%");
+    const auto numberFormat = [book](const char* shown) {
+        lxw_format* format = workbook_add_format(book);
+        format_set_num_format(format, shown);
+        return format;
+    };
+    Formats formats{workbook_add_format(book), numberFormat("0.00"), numberFormat("0.00%"),
+                    numberFormat("yyyy-mm-dd"), numberFormat("hh:mm:ss")};
+    format_set_bold(formats.bold);
     bool sheets = true;
-    for (const DayAlerts& day : days)
-        sheets = sheets && WriteSheet(book, day, bold, price, percent);
+    for (const DayAlerts& day : days) sheets = sheets && WriteSheet(book, day, formats);
     const lxw_error closed = workbook_close(book);
     if (!sheets) return fail(QStringLiteral("cannot add a sheet"));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
-    // Replaces an older file in one step.
-    if (std::rename(temporaryName.c_str(), QFile::encodeName(path).constData()) != 0)
-        return fail(QStringLiteral("cannot replace %1").arg(path));
-    temporary.setAutoRemove(false);
+    // The target itself is written as the CSV is, through a QSaveFile: made
+    // with the mode the umask leaves, or keeping the mode of the file it
+    // replaces, and put in place in one step. Renaming the temporary would
+    // bring its owner-only mode along.
+    QFile written(temporary.fileName());
+    if (!written.open(QIODevice::ReadOnly)) return fail(written.errorString());
+    const QByteArray bytes = written.readAll();
+    if (written.error() != QFileDevice::NoError) return fail(written.errorString());
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
+        !target.commit()) {
+        return fail(target.errorString());
+    }
     return true;
 }
 

@@ -1,9 +1,12 @@
-// Exporting the day's alerts from the command line: a day to a file or to
-// standard output, every day into a folder, clear errors.
+// Exporting the day's alerts from the command line: a day (or today) to a
+// file or to standard output, every day into a folder, clear errors; the
+// files' modes.
 #include "core/alerts/alert_export.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
+#include "core_state.h"
 #include "export_sample.h"
+#include "platform/core/clock.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -12,11 +15,16 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace tolvane::test {
 namespace {
 
 class ExportCommandTest : public ::testing::Test {
 protected:
+    void SetUp() override { ResetCoreState(); }
+    void TearDown() override { ResetCoreState(); }
+
     QTemporaryDir home;
 };
 
@@ -24,6 +32,25 @@ struct ExportRun {
     int code;
     std::string out, err;
 };
+
+// The process's file-creation mask for one test, the old one put back after.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// A file's permission bits in octal ("644"), or "(missing)".
+std::string ModeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return "(missing)";
+    return QString::number(info.st_mode & 07777, 8).toStdString();
+}
 
 ExportRun Export(const QStringList& args) {
     std::ostringstream out, err;
@@ -91,7 +118,8 @@ TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
     } cases[] = {
         {{"--export-alerts", "20261201", "--dat", dat}, 1, "no alert file"},
         {{"--export-alerts", "20261213", "--dat", dat}, 1, "cannot be read"},
-        {{"--export-alerts", "2026121", "--dat", dat}, 2, "YYYYMMDD"},
+        {{"--export-alerts", "2026121", "--dat", dat}, 2, "YYYYMMDD, today or all"},
+        {{"--export-alerts", "Today", "--dat", dat}, 2, "YYYYMMDD, today or all"},
         {{"--export-alerts", "all", "--dat", dat}, 2, "needs --out"},
         {{"--export-alerts", "all", "--out", home.filePath("all"), "--dat", home.filePath("none")},
          1,
@@ -114,6 +142,78 @@ TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
         {"--export-alerts", "20261214", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos);
+}
+
+// "today" is the day the rest of the program takes for today (here the
+// date override): the day file the running client writes.
+TEST_F(ExportCommandTest, TodayIsTheDayTheProgramTakesForToday) {
+    const QString dat = home.filePath("dat");
+    ASSERT_EQ(SaveDayLog("20261214", kExportAlert, dat), DaySaveResult::Written);
+    ASSERT_EQ(SaveDayLog("20261215", kExportAlert + kExportAlert, dat), DaySaveResult::Written);
+    const QString file = home.filePath("today.csv");
+    struct Case {
+        const char* today;
+        QStringList args;
+        int code;
+        std::string out;      // on standard output
+        std::string written;  // in `file` afterwards, "(missing)" when none
+        std::string says;     // in the error output
+    } cases[] = {
+        {"20261214",
+         {"--export-alerts", "today", "--dat", dat},
+         0,
+         kCsvHeader + ExportRow("2026-12-14"),
+         "(missing)",
+         ""},
+        {"20261215",
+         {"--export-alerts=today", "--out", file, "--dat", dat},
+         0,
+         "",
+         kCsvHeader + ExportRow("2026-12-15") + ExportRow("2026-12-15"),
+         ""},
+        {"20261216",
+         {"--export-alerts", "today", "--dat", dat},
+         1,
+         "",
+         "(missing)",
+         "no alert file " + QDir::toNativeSeparators(QDir(dat).filePath("20261216")).toStdString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today);
+        QFile::remove(file);
+        SetTodayOverride(std::string(c.today));
+        const ExportRun run = Export(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(ExportedBytes(file).toStdString(), c.written);
+    }
+}
+
+// A workbook and a CSV are made as any new file is, with the mode the umask
+// leaves, and a file written over keeps the mode the user gave it.
+TEST_F(ExportCommandTest, BothFormatsTakeTheirModeFromTheUmaskOrTheFileTheyReplace) {
+    struct Case {
+        mode_t umask;
+        const char* created;
+    } cases[] = {{022, "644"}, {077, "600"}, {002, "664"}};
+    for (const Case& c : cases) {
+        for (const char* suffix : {".csv", ".xlsx"}) {
+            const QString path = home.filePath(
+                QStringLiteral("%1%2").arg(int(c.umask), 3, 8, QLatin1Char('0')).arg(suffix));
+            SCOPED_TRACE(path.toStdString());
+            const ScopedUmask mask(c.umask);
+            QString error;
+            ASSERT_TRUE(WriteDayExport(path, "20261215", kExportAlert, &error))
+                << error.toStdString();
+            EXPECT_EQ(ModeOf(path), c.created);
+            ASSERT_TRUE(QFile::setPermissions(
+                path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            ASSERT_TRUE(WriteDayExport(path, "20261215", kExportAlert, &error))
+                << error.toStdString();
+            EXPECT_EQ(ModeOf(path), "640");
+        }
+    }
 }
 
 }  // namespace
