@@ -149,11 +149,51 @@ TEST_F(EndToEndTest, AlertsExportWithoutADisplayOrAConnection) {
               "\xEF\xBB\xBF日期,时间,代码,名称,现价,涨幅,类型,说明,红色\r\n"
               "2026-12-14,09:31:02,600000,浦发银行,12.34,%,,,是\r\n");
 
+    // "today" is the client's today (here the day the tests set).
+    env.insert("TOLVANE_TODAY", "20261214");
+    exporter.setProcessEnvironment(env);
+    exporter.start(BuildDir() + "/tolvane", {"--export-alerts", "today"});
+    ASSERT_TRUE(exporter.waitForFinished(15000));
+    EXPECT_EQ(exporter.exitCode(), 0) << exporter.readAllStandardError().toStdString();
+    EXPECT_TRUE(exporter.readAllStandardOutput().contains("2026-12-14,09:31:02,600000,浦发银行"));
+
     exporter.start(BuildDir() + "/tolvane", {"--export-alerts", "20261201"});
     ASSERT_TRUE(exporter.waitForFinished(15000));
     EXPECT_EQ(exporter.exitCode(), 1);
     EXPECT_TRUE(exporter.readAllStandardError().contains("no alert file"));
     EXPECT_TRUE(exporter.readAllStandardOutput().isEmpty());
+}
+
+// Usage and version, as any program answers them: on standard output, exit
+// 0, with no display, no window and no lock (a running client does not
+// stop them).
+TEST_F(EndToEndTest, HelpAndVersionNeedNoDisplay) {
+    auto running =
+        StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(ClosedLoopbackPort())});
+    ASSERT_TRUE(WaitForClientWindow(*running));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    env.insert("HOME", root.filePath("home"));
+    env.insert("TMPDIR", root.filePath("tmp"));
+    const struct {
+        const char* option;
+        const char* printed;
+    } cases[] = {
+        {"--help", "Usage: tolvane"}, {"-h", "--server HOST[:PORT]"}, {"--version", "tolvane 2."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        QProcess asked;
+        asked.setProcessEnvironment(env);
+        asked.start(BuildDir() + "/tolvane", {c.option});
+        ASSERT_TRUE(asked.waitForFinished(15000));
+        EXPECT_EQ(asked.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(asked.exitCode(), 0);
+        EXPECT_TRUE(asked.readAllStandardOutput().contains(c.printed));
+        EXPECT_TRUE(asked.readAllStandardError().isEmpty());
+    }
+    EXPECT_EQ(running->state(), QProcess::Running);
+    running->kill();
+    running->waitForFinished(5000);
 }
 
 }  // namespace

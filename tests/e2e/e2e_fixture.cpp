@@ -167,6 +167,10 @@ bool EndToEndTest::Xdotool(const QStringList& args, QByteArray* output) const {
     return RunTool(QStringLiteral("xdotool"), args, output);
 }
 
+bool EndToEndTest::Xprop(const QStringList& args, QByteArray* output) const {
+    return RunTool(QStringLiteral("xprop"), args, output);
+}
+
 QString EndToEndTest::WaitForShownWindow(const QString& title, int ms) const {
     QString id;
     WaitUntil(

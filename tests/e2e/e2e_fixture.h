@@ -51,6 +51,8 @@ protected:
     bool Wmctrl(const QStringList& args, QByteArray* output = nullptr) const;
     // Runs xdotool on the fixture's display (pointer and keys as a user's).
     bool Xdotool(const QStringList& args, QByteArray* output = nullptr) const;
+    // Runs xprop on the fixture's display (a window's properties).
+    bool Xprop(const QStringList& args, QByteArray* output = nullptr) const;
 
     // The id of the shown window titled exactly `title`, once there is one
     // ("" after `ms`).
