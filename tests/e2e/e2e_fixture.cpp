@@ -17,10 +17,13 @@ QStringList EndToEndTest::RealProblems(const QByteArray& standardError) {
     static const QStringList kRealHere = {
         QStringLiteral("Sandboxing disabled by user."), QStringLiteral("No audio device detected"),
         QStringLiteral("PulseAudioService: pa_context_connect() failed")};
+    // No web browser on a test machine: Qt says so when asked to open one.
+    static const QString kNoBrowserHere =
+        QStringLiteral("Unable to detect a web browser to launch");
     QStringList problems;
     for (const QString& line : QString::fromUtf8(standardError).split(QLatin1Char('\n'))) {
         if (line.isEmpty() || kRealHere.contains(line) ||
-            line.startsWith(QStringLiteral("message box [")))
+            line.startsWith(QStringLiteral("message box [")) || line.startsWith(kNoBrowserHere))
             continue;
         problems << line;
     }

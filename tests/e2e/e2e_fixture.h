@@ -75,8 +75,8 @@ protected:
     static QString BuildDir();
     // The lines of a client's standard error that tell of a real problem:
     // what is left after the scripted boxes' answers ("message box [...]")
-    // and what is real on a test machine (no sound device; as root, the
-    // browser engine's sandbox off, as it must be).
+    // and what is real on a test machine (no sound device, no web browser;
+    // as root, the browser engine's sandbox off, as it must be).
     static QStringList RealProblems(const QByteArray& standardError);
 
     QTemporaryDir root;  // private home, temp and working folders
