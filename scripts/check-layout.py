@@ -10,7 +10,8 @@
 - no two files include each other, inside a folder as well as between
   folders: a header and its own .cpp count as one unit;
 - the demo server (server/) sees only src/core/wire and, for the requests to
-  end the process, src/platform/core/termination_signals.h;
+  end the process and for writing its state file in one piece,
+  src/platform/core/termination_signals.h and atomic_write.h;
 - src/core/wire includes no Qt at all.
 
 Prints each broken rule and exits 1, or prints the folder graph and exits 0.
@@ -64,7 +65,7 @@ QT_GUI_HEADER = re.compile(r"#\s*include\s*<(Qt(Gui|Widgets|Multimedia|WebEngine
 QT_ANY = re.compile(r"#\s*include\s*<Q")
 GUI_MODULE = re.compile(r"Qt6::(Gui|Widgets|Multimedia|WebEngine\w*)|tolvane_(gui_\w+|platform_gui|bridge|app_icon)\b")
 # What the demo server uses of the client's code besides core/wire/.
-SERVER_EXTRAS = {"platform/core/termination_signals.h"}
+SERVER_EXTRAS = {"platform/core/termination_signals.h", "platform/core/atomic_write.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 

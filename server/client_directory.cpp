@@ -4,8 +4,9 @@
 
 namespace tolvane::server {
 
-bool ClientDirectory::Update(const std::string& clientId, const ClientSettings& settings) {
-    if (!m_store.Put(clientId, settings)) return false;
+bool ClientDirectory::Update(const std::string& clientId, const ClientSettings& settings,
+                             std::string* error) {
+    if (!m_store.Put(clientId, settings, error)) return false;
     Gate(clientId).Configure(settings);
     return true;
 }

@@ -26,7 +26,8 @@ public:
 
     // Stores new settings and applies them to the client's filter. False when
     // they could not be stored; nothing changes then.
-    bool Update(const std::string& clientId, const ClientSettings& settings);
+    bool Update(const std::string& clientId, const ClientSettings& settings,
+                std::string* error = nullptr);
 
     // The client's filter, made from its settings on first use.
     AlertGate& Gate(const std::string& clientId);

@@ -126,20 +126,25 @@ Session::Outcome Session::HandleLogin(const Json::Value& request) {
 Session::Outcome Session::HandleSetNotify(const Json::Value& request) {
     Outcome outcome;
     std::string errMsg;
+    std::string why;  // for the log: why the state file could not be written
     std::string notifys;
     if (CheckNotifys(MemberText(request, "notifys"), notifys, errMsg)) {
         ClientSettings settings = m_clients.Settings(m_clientId);
         settings.notifys = notifys;
-        if (!m_clients.Update(m_clientId, settings)) errMsg = kSaveFailedText;
+        if (!m_clients.Update(m_clientId, settings, &why)) {
+            errMsg = kSaveFailedText;
+            why = " (state file: " + why + ")";
+        }
     }
     outcome.replies.push_back(SettingsReply(protocol::kTypeSetNotify, errMsg));
-    outcome.log = errMsg.empty() ? "setNotify " + notifys : "setNotify refused: " + errMsg;
+    outcome.log = errMsg.empty() ? "setNotify " + notifys : "setNotify refused: " + errMsg + why;
     return outcome;
 }
 
 Session::Outcome Session::HandleSetFilter(const Json::Value& request) {
     Outcome outcome;
     std::string errMsg;
+    std::string why;  // for the log: why the state file could not be written
     int market = 0;
     int notifyCnt = 0;
     if (CheckMarket(MemberText(request, "market"), market, errMsg) &&
@@ -147,12 +152,15 @@ Session::Outcome Session::HandleSetFilter(const Json::Value& request) {
         ClientSettings settings = m_clients.Settings(m_clientId);
         settings.market = market;
         settings.notifyCnt = notifyCnt;
-        if (!m_clients.Update(m_clientId, settings)) errMsg = kSaveFailedText;
+        if (!m_clients.Update(m_clientId, settings, &why)) {
+            errMsg = kSaveFailedText;
+            why = " (state file: " + why + ")";
+        }
     }
     outcome.replies.push_back(SettingsReply(protocol::kTypeSetFilter, errMsg));
     outcome.log = errMsg.empty() ? "setFilter market=" + std::to_string(market) +
                                        " notifyCnt=" + std::to_string(notifyCnt)
-                                 : "setFilter refused: " + errMsg;
+                                 : "setFilter refused: " + errMsg + why;
     return outcome;
 }
 

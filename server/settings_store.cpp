@@ -1,9 +1,9 @@
 #include "settings_store.h"
 
 #include "core/wire/json_text.h"
+#include "platform/core/atomic_write.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <json/value.h>
 
@@ -64,19 +64,21 @@ ClientSettings SettingsStore::Get(const std::string& clientId) const {
     return it != m_clients.end() ? it->second : DefaultClientSettings();
 }
 
-bool SettingsStore::Put(const std::string& clientId, const ClientSettings& settings) {
+bool SettingsStore::Put(const std::string& clientId, const ClientSettings& settings,
+                        std::string* error) {
     // Rewriting the whole file for nothing would let a client that repeats
     // one request keep the disk and the server busy.
     const auto it = m_clients.find(clientId);
     if (it != m_clients.end() && it->second == settings) return true;
     std::map<std::string, ClientSettings> next = m_clients;
     next[clientId] = settings;
-    if (!Write(next)) return false;
+    if (!Write(next, error)) return false;
     m_clients = std::move(next);
     return true;
 }
 
-bool SettingsStore::Write(const std::map<std::string, ClientSettings>& clients) const {
+bool SettingsStore::Write(const std::map<std::string, ClientSettings>& clients,
+                          std::string* error) const {
     Json::Value root(Json::objectValue);
     root["version"] = kFileVersion;
     Json::Value& entries = root["clients"] = Json::Value(Json::objectValue);
@@ -87,15 +89,10 @@ bool SettingsStore::Write(const std::map<std::string, ClientSettings>& clients) 
         entry["notifyCnt"] = std::to_string(settings.notifyCnt);
         entries[id] = entry;
     }
-    const std::string text = WriteCompactJson(root);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QString why;
+    if (WriteFileAtomically(m_path, WriteCompactJson(root), &why)) return true;
+    if (error != nullptr) *error = why.toStdString();
+    return false;
 }
 
 }  // namespace tolvane::server

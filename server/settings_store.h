@@ -26,14 +26,16 @@ public:
 
     // Stores a client's settings and writes the whole file atomically; the
     // settings a client already has are not written again. On a failed write
-    // nothing changes, in memory or on disk, and false is returned.
-    bool Put(const std::string& clientId, const ClientSettings& settings);
+    // nothing changes, in memory or on disk, and false is returned with the
+    // reason in `error`.
+    bool Put(const std::string& clientId, const ClientSettings& settings,
+             std::string* error = nullptr);
 
     const QString& path() const { return m_path; }
     std::size_t size() const { return m_clients.size(); }
 
 private:
-    bool Write(const std::map<std::string, ClientSettings>& clients) const;
+    bool Write(const std::map<std::string, ClientSettings>& clients, std::string* error) const;
 
     QString m_path;
     std::map<std::string, ClientSettings> m_clients;

@@ -4,13 +4,13 @@
 #include "core/alerts/alerts_workbook.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/scrambled_file.h"
+#include "platform/core/atomic_write.h"
 #include "platform/core/clock.h"
 #include "platform/core/text_codec.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <ostream>
 #include <vector>
@@ -101,14 +101,7 @@ bool WriteDayExport(const QString& path, const std::string& day, const std::stri
 
 bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayLog,
                     QString* error) {
-    const std::string csv = AlertsCsv(day, CompleteLines(dayLog));
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit()) {
-        return true;
-    }
-    if (error != nullptr) *error = file.errorString();
-    return false;
+    return WriteFileAtomically(path, AlertsCsv(day, CompleteLines(dayLog)), error);
 }
 
 bool IsExportCommand(const QStringList& arguments) {

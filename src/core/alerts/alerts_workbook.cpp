@@ -4,13 +4,13 @@
 #include "core/alerts/alerts_csv.h"
 #include "core/alerts/leading_number.h"
 #include "core/storage/day_alerts.h"
+#include "platform/core/atomic_write.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -174,7 +174,7 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
     const lxw_error closed = workbook_close(book);
     if (!sheets) return fail(QStringLiteral("cannot add a sheet"));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
-    // The target itself is written as the CSV is, through a QSaveFile: made
+    // The target itself is written as the CSV is, in one piece: made
     // with the mode the umask leaves, or keeping the mode of the file it
     // replaces, and put in place in one step. Renaming the temporary would
     // bring its owner-only mode along.
@@ -182,11 +182,10 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
     if (!written.open(QIODevice::ReadOnly)) return fail(written.errorString());
     const QByteArray bytes = written.readAll();
     if (written.error() != QFileDevice::NoError) return fail(written.errorString());
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
-        !target.commit()) {
-        return fail(target.errorString());
-    }
+    QString why;
+    if (!WriteFileAtomically(path, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                             &why))
+        return fail(why);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #include "core/storage/kept_file.h"
 
+#include "platform/core/atomic_write.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tolvane {
 
@@ -32,15 +33,14 @@ KeptFileRead ReadKeptFile(const QString& path) {
     return result;
 }
 
-bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes) {
-    if (!bytes) return !QFileInfo::exists(path) || QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes->data(), qint64(bytes->size())) != qint64(bytes->size())) {
-        file.cancelWriting();
+bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes, QString* error) {
+    if (!bytes) {
+        QFile file(path);
+        if (!file.exists() || file.remove()) return true;
+        if (error != nullptr) *error = file.errorString();
         return false;
     }
-    return file.commit();
+    return WriteFileAtomically(path, *bytes, error);
 }
 
 KeptFile::KeptFile(QString path, int delayMs)

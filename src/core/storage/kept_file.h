@@ -33,9 +33,11 @@ struct KeptFileRead {
 // nowhere readable or an error while reading is Unreadable.
 KeptFileRead ReadKeptFile(const QString& path);
 
-// Writes the bytes through a temporary (a failed write keeps the old file),
-// or removes the file when there are none. False when that failed.
-bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes);
+// Writes the bytes in one piece (a failed write keeps the old file whole),
+// or removes the file when there are none. False, with the reason, when
+// that failed.
+bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes,
+                   QString* error = nullptr);
 
 class KeptFile : public QObject {
     Q_OBJECT

@@ -1,9 +1,10 @@
 #include "core/storage/scrambled_file.h"
 
+#include "platform/core/atomic_write.h"
+
 #include "core/wire/scramble.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -19,14 +20,8 @@ bool WriteScrambledFile(const QString& path, const char* data, std::size_t lengt
         return false;
     ScrambleBytes(out.data(), capacity);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(reinterpret_cast<const char*>(out.data()), qint64(capacity)) !=
-        qint64(capacity)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(out.data()), capacity));
 }
 
 std::string ReadScrambledFile(const QString& path) {
