@@ -6,7 +6,14 @@
 namespace tolvane {
 
 ClientSession::ClientSession(ServerAddress server, const QString& dayFolder, QObject* parent)
-    : QObject(parent), m_connection(std::move(server), this), m_dayLog(dayFolder) {
+    : QObject(parent),
+      m_connection(std::move(server), this),
+      m_dayLog(dayFolder, kMaxAlerts, [this](const QString& path, const QString& reason) {
+          // From the writer's thread to this one; dropped if the session is gone.
+          QMetaObject::invokeMethod(
+              this, [this, path, reason] { TellDayFileNotSaved(path, reason); },
+              Qt::QueuedConnection);
+      }) {
     connect(&m_connection, &ConnectionControl::statusChanged, this, &ClientSession::statusChanged);
     connect(&m_connection, &ConnectionControl::connectEnabledChanged, this,
             &ClientSession::connectEnabledChanged);
@@ -72,7 +79,19 @@ void ClientSession::ClearAlerts() {
     emit alertsReset();
 }
 
-bool ClientSession::SaveDayAlerts() { return m_dayLog.SaveNow(); }
+bool ClientSession::SaveDayAlerts() {
+    QString path, reason;
+    if (m_dayLog.SaveNow(&path, &reason)) return true;
+    // Said at once: at the program's end no queued report would arrive.
+    TellDayFileNotSaved(path, reason);
+    return false;
+}
+
+void ClientSession::TellDayFileNotSaved(const QString& path, const QString& reason) {
+    if (m_dayFileFailureTold) return;
+    m_dayFileFailureTold = true;
+    emit dayFileNotSaved(path, reason);
+}
 
 void ClientSession::SaveDayAlertsIfChanged() { m_dayLog.SaveIfChanged(); }
 

@@ -46,7 +46,8 @@ public:
     bool SendSetFilter(const std::string& market, const std::string& notifyCnt);
     // Empties the day's alerts (the user cleared the list).
     void ClearAlerts();
-    // Writes the day's alerts now and waits until they are on disk.
+    // Writes the day's alerts now and waits until they are on disk. False
+    // when they could not be written (dayFileNotSaved tells why).
     bool SaveDayAlerts();
     // The program is ending: the connection is closed and no handler goes on
     // with what it was doing.
@@ -96,12 +97,16 @@ signals:
     void alertsReset();
     // The server's answer to a settings request: accepted, or its message.
     void settingsReplied(SettingsRequest request, bool accepted, const QString& message);
+    // A day's file could not be written (a full or read-only disk): the file
+    // on disk is as it was. Said once a run; the writes go on being tried.
+    void dayFileNotSaved(const QString& path, const QString& reason);
 
 private:
     void OnAccepted(const LoginReply& r);
     void OnRefused(const LoginReply& r);
     void OnSettingsReply(SettingsRequest request, const Json::Value& msg);
     void SaveDayAlertsIfChanged();
+    void TellDayFileNotSaved(const QString& path, const QString& reason);
 
     ConnectionControl m_connection;
     TodaysAlerts m_dayLog;
@@ -113,6 +118,7 @@ private:
     UpdateNotice m_updateNotice;
     bool m_bUpdateOffered = false;  // the update is offered once per run
     bool m_ended = false;
+    bool m_dayFileFailureTold = false;
 };
 
 }  // namespace tolvane

@@ -5,8 +5,9 @@
 
 namespace tolvane {
 
-TodaysAlerts::TodaysAlerts(const QString& dayDir, int capacity)
-    : m_dayDir(dayDir), m_store(capacity), m_writer(dayDir) {}
+TodaysAlerts::TodaysAlerts(const QString& dayDir, int capacity,
+                           DayLogWriter::FailureReport onFailure)
+    : m_dayDir(dayDir), m_store(capacity), m_writer(dayDir, std::move(onFailure)) {}
 
 void TodaysAlerts::Load() {
     m_day = TodayText();
@@ -34,12 +35,12 @@ void TodaysAlerts::SaveIfChanged() {
     m_writer.Save(m_day, m_store.Log());
 }
 
-bool TodaysAlerts::SaveNow() {
+bool TodaysAlerts::SaveNow(QString* path, QString* reason) {
     if (m_day.empty()) return true;  // nothing read, nothing to keep
     RollOverIfNewDay();
     m_writer.Save(m_day, m_store.Log());
     m_changed = false;
-    if (m_writer.Flush()) return true;
+    if (m_writer.Flush(path, reason)) return true;
     m_changed = true;  // tried again at the next chance
     return false;
 }

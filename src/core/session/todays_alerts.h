@@ -18,8 +18,11 @@ namespace tolvane {
 
 class TodaysAlerts {
 public:
-    // Files go to dayDir ("dat" of the working directory when empty).
-    explicit TodaysAlerts(const QString& dayDir, int capacity = kMaxAlerts);
+    // Files go to dayDir ("dat" of the working directory when empty); a
+    // file that could not be written is reported to `onFailure`, on the
+    // writer's thread.
+    explicit TodaysAlerts(const QString& dayDir, int capacity = kMaxAlerts,
+                          DayLogWriter::FailureReport onFailure = {});
 
     // Reads today's file into the store.
     void Load();
@@ -32,8 +35,9 @@ public:
 
     // Starts the background write when the alerts changed since the last one.
     void SaveIfChanged();
-    // Writes now and waits until it is on disk: for the program's end.
-    bool SaveNow();
+    // Writes now and waits until it is on disk: for the program's end. False,
+    // with the file and the reason, when it could not be written.
+    bool SaveNow(QString* path = nullptr, QString* reason = nullptr);
 
     const AlertStore& store() const { return m_store; }
     // The day the store holds, "YYYYMMDD"; "" until Load().

@@ -51,16 +51,18 @@ std::vector<std::string_view> CompleteLines(std::string_view log) {
     return lines;
 }
 
-DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
-                         const QString& dayDir) {
+DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog, const QString& dayDir,
+                         QString* error) {
     const QString path = DayFilePath(date, dayDir);
     if (dayLog.empty()) {
-        if (QFile::exists(path) && !QFile::remove(path)) return DaySaveResult::Failed;
-        return DaySaveResult::Deleted;
+        QFile file(path);
+        if (!file.exists() || file.remove()) return DaySaveResult::Deleted;
+        if (error != nullptr) *error = file.errorString();
+        return DaySaveResult::Failed;
     }
     // A user who started the program outside its folder still keeps the day.
     QDir().mkpath(DayFolder(dayDir));
-    return WriteScrambledFile(path, dayLog) ? DaySaveResult::Written : DaySaveResult::Failed;
+    return WriteScrambledFile(path, dayLog, error) ? DaySaveResult::Written : DaySaveResult::Failed;
 }
 
 }  // namespace tolvane

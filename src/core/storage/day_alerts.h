@@ -32,9 +32,9 @@ std::size_t KeepNewestLines(std::string& log, std::size_t maxLines);
 enum class DaySaveResult { Written, Deleted, Failed };
 
 // Makes the day's file hold the log: an empty log deletes the file, any other
-// replaces it whole (through a temporary, so a failed write keeps the old
-// file). A missing day folder is created.
+// replaces it whole (in one piece, so a failed write keeps the old file).
+// A missing day folder is created. Failed comes with the reason in `error`.
 DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
-                         const QString& dayDir = {});
+                         const QString& dayDir = {}, QString* error = nullptr);
 
 }  // namespace tolvane

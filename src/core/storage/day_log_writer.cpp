@@ -4,8 +4,8 @@
 
 namespace tolvane {
 
-DayLogWriter::DayLogWriter(QString dayDir)
-    : m_dayDir(std::move(dayDir)), m_thread([this] { Run(); }) {}
+DayLogWriter::DayLogWriter(QString dayDir, FailureReport onFailure)
+    : m_dayDir(std::move(dayDir)), m_onFailure(std::move(onFailure)), m_thread([this] { Run(); }) {}
 
 DayLogWriter::~DayLogWriter() {
     {
@@ -32,11 +32,13 @@ void DayLogWriter::Save(std::string date, std::string log) {
     m_wake.notify_one();
 }
 
-bool DayLogWriter::Flush() {
+bool DayLogWriter::Flush(QString* path, QString* reason) {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
     const bool ok = !m_failed;
     m_failed = false;
+    if (!ok && path != nullptr) *path = m_failedPath;
+    if (!ok && reason != nullptr) *reason = m_failedReason;
     return ok;
 }
 
@@ -49,11 +51,18 @@ void DayLogWriter::Run() {
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
-        const bool ok = SaveDayLog(job.date, job.log, m_dayDir) != DaySaveResult::Failed;
+        QString reason;
+        const bool ok = SaveDayLog(job.date, job.log, m_dayDir, &reason) != DaySaveResult::Failed;
+        const QString path = DayFilePath(job.date, m_dayDir);
         job = Job{};  // the copy of the log goes before the lock is taken again
+        if (!ok && m_onFailure) m_onFailure(path, reason);
         lock.lock();
         m_busy = false;
-        if (!ok) m_failed = true;
+        if (!ok) {
+            m_failed = true;
+            m_failedPath = path;
+            m_failedReason = reason;
+        }
         if (m_jobs.empty()) m_idle.notify_all();
     }
 }

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,8 +15,12 @@ namespace tolvane {
 
 class DayLogWriter {
 public:
-    explicit DayLogWriter(QString dayDir = {});  // see SaveDayLog
-    ~DayLogWriter();                             // writes what was asked, then stops
+    // Told, on the writer's thread, of each file that could not be written:
+    // its path and why.
+    using FailureReport = std::function<void(const QString& path, const QString& reason)>;
+
+    explicit DayLogWriter(QString dayDir = {}, FailureReport onFailure = {});  // see SaveDayLog
+    ~DayLogWriter();  // writes what was asked, then stops
     DayLogWriter(const DayLogWriter&) = delete;
     DayLogWriter& operator=(const DayLogWriter&) = delete;
 
@@ -25,8 +30,8 @@ public:
     void Save(std::string date, std::string log);
 
     // Waits until everything asked so far is done. False when a write failed
-    // since the last Flush.
-    bool Flush();
+    // since the last Flush, with the file and the reason of the last failure.
+    bool Flush(QString* path = nullptr, QString* reason = nullptr);
 
 private:
     struct Job {
@@ -36,6 +41,7 @@ private:
     void Run();
 
     QString m_dayDir;
+    FailureReport m_onFailure;
     std::mutex m_mutex;
     std::condition_variable m_wake;  // a job came, or stop
     std::condition_variable m_idle;  // the queue ran empty
@@ -43,6 +49,7 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     bool m_failed = false;
+    QString m_failedPath, m_failedReason;  // the last failure's
     std::thread m_thread;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/atomic_write.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,6 +52,9 @@ KeptFile::KeptFile(QString path, int delayMs)
 }
 
 KeptFile::~KeptFile() {
+    // Its owner is going: nobody is left to tell.
+    m_failureTold = true;
+    m_asideTold = true;
     Flush();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -63,7 +67,57 @@ KeptFile::~KeptFile() {
 KeptFileRead KeptFile::Read() {
     KeptFileRead read = ReadKeptFile(m_path);
     if (read.state == KeptFileRead::State::Unreadable) m_leftAlone = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (read.state == KeptFileRead::State::Read) m_base.emplace(read.bytes);
+    if (read.state == KeptFileRead::State::Missing) m_base.emplace(std::nullopt);
     return read;
+}
+
+namespace {
+
+// "<file>.<yyyyMMdd-HHmmss>" beside the file, a number added if that is taken.
+QString AsideName(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QLatin1Char('.') + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QLatin1Char('.') + stamp + QLatin1Char('-') + QString::number(n);
+    return aside;
+}
+
+}  // namespace
+
+bool KeptFile::WriteJob(const std::optional<std::string>& bytes, QString* reason) {
+    if (m_base) {
+        if (*m_base == bytes) return true;  // nothing changed here since it was read or written
+        const KeptFileRead now = ReadKeptFile(m_path);
+        const std::optional<std::string> onDisk = now.state == KeptFileRead::State::Read
+                                                      ? std::optional<std::string>(now.bytes)
+                                                      : std::nullopt;
+        // Changed by another program too: that version is kept first.
+        if (now.state == KeptFileRead::State::Read && onDisk != *m_base && onDisk != bytes) {
+            const QString aside = AsideName(m_path);
+            if (!WriteFileAtomically(aside, now.bytes, reason)) return false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_asideUntold = aside;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, aside] { TellKeptAside(aside); }, Qt::QueuedConnection);
+        }
+    }
+    if (!WriteKeptFile(m_path, bytes, reason)) return false;
+    m_base.emplace(bytes);
+    return true;
+}
+
+void KeptFile::TellKeptAside(const QString& asidePath) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_asideUntold.clear();
+    }
+    if (m_asideTold) return;
+    m_asideTold = true;
+    emit keptAside(asidePath);
 }
 
 void KeptFile::Changed() {
@@ -90,7 +144,19 @@ bool KeptFile::Flush() {
     m_idle.wait(lock, [this] { return !m_job && !m_busy; });
     const bool ok = !m_failed;
     m_failed = false;
+    const QString reason = m_failedReason;
+    const QString aside = m_asideUntold;
+    lock.unlock();
+    // Said at once: at the program's end no queued report would arrive.
+    if (!aside.isEmpty()) TellKeptAside(aside);
+    if (!ok) TellWriteFailed(reason);
     return ok;
+}
+
+void KeptFile::TellWriteFailed(const QString& reason) {
+    if (m_failureTold) return;
+    m_failureTold = true;
+    emit writeFailed(reason);
 }
 
 void KeptFile::Run() {
@@ -102,10 +168,19 @@ void KeptFile::Run() {
         m_job.reset();
         m_busy = true;
         lock.unlock();
-        const bool ok = WriteKeptFile(m_path, bytes);
+        QString reason;
+        const bool ok = WriteJob(bytes, &reason);
+        if (!ok) {
+            // To the user-interface thread; dropped if this file is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, reason] { TellWriteFailed(reason); }, Qt::QueuedConnection);
+        }
         lock.lock();
         m_busy = false;
-        if (!ok) m_failed = true;
+        if (!ok) {
+            m_failed = true;
+            m_failedReason = reason;
+        }
         if (!m_job) m_idle.notify_all();
     }
 }

@@ -3,7 +3,9 @@
 // once at start-up, written back within a moment of every change, so a
 // crash, a kill or a power cut loses at most the last moment. A file that is
 // there but cannot be read is never written over or removed in that run:
-// the user's data in it would be gone.
+// the user's data in it would be gone. Only what changed is written, and a
+// file another program changed since it was read (a sync tool, an editor)
+// is kept beside the new one under a dated name, never just written over.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -56,7 +58,8 @@ public:
     void setContent(Content content) { m_content = std::move(content); }
 
     // Something changed: the content is taken and written within the delay,
-    // on a thread of its own.
+    // on a thread of its own (not at all when it is what was last read or
+    // written).
     void Changed();
     // Writes a pending change now and waits for every write to end. False
     // when a write failed since the last Flush.
@@ -66,9 +69,23 @@ public:
     // True when the file must not be touched in this run.
     bool leftAlone() const { return m_leftAlone; }
 
+signals:
+    // A write failed (a full or read-only disk): the file on disk is as it
+    // was. Said once a run; later changes are tried again.
+    void writeFailed(const QString& reason);
+    // Another program had changed the file since it was last read or
+    // written, and this program had changes too: the other version was kept
+    // at `asidePath` before this one was written. Said once a run.
+    void keptAside(const QString& asidePath);
+
 private:
     void WriteNow();
     void Run();
+    void TellWriteFailed(const QString& reason);
+    void TellKeptAside(const QString& asidePath);
+    // Writes one content (on the writer's thread): false, with the reason,
+    // when the file could not be written or the other version kept.
+    bool WriteJob(const std::optional<std::string>& bytes, QString* reason);
 
     QString m_path;
     Content m_content;
@@ -82,6 +99,14 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     bool m_failed = false;
+    QString m_failedReason;  // the last failure's
+    QString m_asideUntold;   // the other version kept, not yet said
+    // What the file held when last read or written by this program (outer:
+    // known at all; inner: nothing when there was no file). Writer's thread
+    // after Read().
+    std::optional<std::optional<std::string>> m_base;
+    bool m_failureTold = false;  // user-interface thread only
+    bool m_asideTold = false;    // user-interface thread only
     std::thread m_thread;
 };
 

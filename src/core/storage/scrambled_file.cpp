@@ -13,7 +13,7 @@
 
 namespace tolvane {
 
-bool WriteScrambledFile(const QString& path, const char* data, std::size_t length) {
+bool WriteScrambledFile(const QString& path, const char* data, std::size_t length, QString* error) {
     uLongf capacity = std::max<uLongf>(static_cast<uLongf>(length * 3 / 2), compressBound(length));
     std::vector<Bytef> out(capacity);
     if (compress(out.data(), &capacity, reinterpret_cast<const Bytef*>(data), length) != Z_OK)
@@ -21,7 +21,7 @@ bool WriteScrambledFile(const QString& path, const char* data, std::size_t lengt
     ScrambleBytes(out.data(), capacity);
 
     return WriteFileAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(out.data()), capacity));
+        path, std::string_view(reinterpret_cast<const char*>(out.data()), capacity), error);
 }
 
 std::string ReadScrambledFile(const QString& path) {

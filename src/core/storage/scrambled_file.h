@@ -14,9 +14,11 @@ inline constexpr std::size_t kMaxInflateRatio = 100;
 
 // Stores the bytes at path, replacing any previous file. The old file stays
 // whole when the write fails part-way (written to a temporary, then renamed).
-bool WriteScrambledFile(const QString& path, const char* data, std::size_t length);
-inline bool WriteScrambledFile(const QString& path, const std::string& content) {
-    return WriteScrambledFile(path, content.data(), content.size());
+bool WriteScrambledFile(const QString& path, const char* data, std::size_t length,
+                        QString* error = nullptr);
+inline bool WriteScrambledFile(const QString& path, const std::string& content,
+                               QString* error = nullptr) {
+    return WriteScrambledFile(path, content.data(), content.size(), error);
 }
 
 // The stored content; empty when the file is missing, unreadable, empty,

@@ -91,6 +91,14 @@ void CmonitorDlg::ObserveSession() {
             });
     connect(&m_session, &ClientSession::catalogueChanged, this,
             [this] { m_pPercentDlg->BuildCatalogue(m_session.chosenKinds()); });
+    connect(&m_session, &ClientSession::dayFileNotSaved, this,
+            [this](const QString& path, const QString& reason) {
+                ShowMessageBox(this,
+                               QStringLiteral("无法保存今日预警文件：\n%1\n（%2）\n\n"
+                                              "文件中仍是上次保存的预警；之后会再次尝试保存。")
+                                   .arg(QDir::toNativeSeparators(path), reason),
+                               kCaptionNotice, BoxButtons::Ok);
+            });
 }
 
 void CmonitorDlg::OnAlertAdded(bool firstCategory) {
