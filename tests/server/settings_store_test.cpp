@@ -3,6 +3,7 @@
 #include "settings_store.h"
 #include "client_settings.h"
 #include "notify_selection.h"
+#include "tiny_disk.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -107,6 +108,27 @@ TEST(SettingsStoreTest, AFailedWriteKeepsMemoryAndFileAsTheyWere) {
     EXPECT_EQ(store.Get("0000000F"), DefaultClientSettings());
     ASSERT_TRUE(QDir(dir.path()).rename("away", "sub"));
     EXPECT_EQ(ReadFile(path), before);
+}
+
+// A full disk: the state file stays whole (it was cut to nothing while the
+// server answered that the setting was kept), and the reason is given.
+TEST(SettingsStoreTest, AFullDiskKeepsTheFileWholeAndSaysWhy) {
+    TinyDisk disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.FilePath("state.json");
+    SettingsStore store(path);
+    ASSERT_TRUE(store.Put("1A2B3C4D", {"<1><2>", 7, 3}));
+    const QByteArray before = ReadFile(path);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(disk.Fill(0));
+    std::string why;
+    EXPECT_FALSE(store.Put("1A2B3C4D", {"<2>", 2, 2}, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(store.Get("1A2B3C4D"), (ClientSettings{"<1><2>", 7, 3}));
+    EXPECT_EQ(ReadFile(path), before);
+    SettingsStore restarted(path);
+    EXPECT_EQ(restarted.Load(), SettingsStore::LoadResult::kLoaded);
+    EXPECT_EQ(restarted.Get("1A2B3C4D"), (ClientSettings{"<1><2>", 7, 3}));
 }
 
 TEST(SettingsStoreTest, OnlyAChangeIsWritten) {

@@ -7,6 +7,7 @@
 #include "core_state.h"
 #include "export_sample.h"
 #include "platform/core/clock.h"
+#include "tiny_disk.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -214,6 +215,35 @@ TEST_F(ExportCommandTest, BothFormatsTakeTheirModeFromTheUmaskOrTheFileTheyRepla
             EXPECT_EQ(ModeOf(path), "640");
         }
     }
+}
+
+// A disk too full for the export: the command says so and ends with 1, and
+// leaves no cut or empty file (nor a temporary) where the export was to go;
+// a file of that name already there stays as it was.
+TEST_F(ExportCommandTest, AFullDiskEndsTheExportWithAnErrorAndNoFile) {
+    TinyDisk disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    std::string log;
+    for (int i = 0; i < 40; ++i) log += kExportAlert;
+    ASSERT_EQ(SaveDayLog("20261215", log, home.filePath("dat")), DaySaveResult::Written);
+    const QString earlier = disk.FilePath("earlier.csv");
+    QFile old(earlier);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier export");
+    old.close();
+    ASSERT_TRUE(disk.Fill(0));
+    for (const QString& name :
+         {QStringLiteral("day.csv"), QStringLiteral("day.xlsx"), QStringLiteral("earlier.csv")}) {
+        SCOPED_TRACE(name.toStdString());
+        const ExportRun run = Export({"--export-alerts", "20261215", "--out", disk.FilePath(name),
+                                      "--dat", home.filePath("dat")});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({".filler", "earlier.csv"}));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an earlier export");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // while they change, moved to the next day's file at midnight, written at
 // once when the program ends.
 #include "session_fixture.h"
+#include "tiny_disk.h"
 
 #include "core/alerts/alert_store.h"
 #include "core/storage/day_alerts.h"
@@ -39,6 +40,40 @@ TEST_F(SessionTest, AChangedDayIsWrittenWithoutClosing) {
     EXPECT_EQ(alertsResets, 2);  // the day read at start, then cleared
     EXPECT_TRUE(
         WaitUntil([&] { return !QFileInfo::exists(DayFilePath("20261215", home.path())); }));
+}
+
+// A full disk: the day's file stays as last written, whole (never cut, so the
+// day's alerts are still there to read and export), the user is told once,
+// and the alerts are written as soon as there is room.
+TEST_F(SessionTest, AFullDiskKeepsTheDaysFileWholeAndIsToldOnce) {
+    TinyDisk disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    ASSERT_EQ(SaveDayLog("20261215", Line("600000"), disk.path()), DaySaveResult::Written);
+    dayFolder = disk.path();
+    saveIntervalMs = 50;
+    Start();
+    std::vector<QString> told;
+    QObject::connect(session.get(), &ClientSession::dayFileNotSaved,
+                     [&](const QString& path, const QString& reason) {
+                         told.push_back(path);
+                         EXPECT_FALSE(reason.isEmpty());
+                     });
+    LogIn();
+    ASSERT_TRUE(disk.Fill(0));
+    peer.Send(Alert("000001"));
+    ASSERT_TRUE(WaitUntil([&] { return !told.empty(); }));
+    peer.Send(Alert("300750"));
+    RunEventsFor(200);                       // written again every interval, and failing again
+    EXPECT_FALSE(session->SaveDayAlerts());  // as when the program ends
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], DayFilePath("20261215", disk.path()));
+    EXPECT_EQ(ReadDayLog("20261215", disk.path()), Line("600000"));
+
+    disk.Empty();
+    EXPECT_TRUE(session->SaveDayAlerts());
+    EXPECT_EQ(ReadDayLog("20261215", disk.path()),
+              Line("600000") + Line("000001") + Line("300750"));
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(SessionTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {

@@ -57,7 +57,8 @@ void SessionTest::Start(bool withPeer, quint16 port) {
     ServerAddress address;
     address.host = "127.0.0.1";
     address.port = port != 0 ? port : withPeer ? peer.port() : ClosedLoopbackPort();
-    session = std::make_unique<ClientSession>(address, home.path());
+    session =
+        std::make_unique<ClientSession>(address, dayFolder.isEmpty() ? home.path() : dayFolder);
     ClientSession* s = session.get();
     QObject::connect(s, &ClientSession::statusChanged,
                      [this](const QString& text) { statuses.push_back(text); });

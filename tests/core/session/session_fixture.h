@@ -70,6 +70,7 @@ protected:
     TestPeer peer;
     std::unique_ptr<ClientSession> session;
     int saveIntervalMs = kDaySaveIntervalMs;  // set before Start()
+    QString dayFolder;                        // the day files' ("" = home), before Start()
     // What the observer does when an update is offered, as the window's
     // question would (set before Start()); by default the user declines.
     std::function<void(bool forced)> onUpdateOffered = [](bool) {};

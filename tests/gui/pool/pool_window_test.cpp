@@ -297,6 +297,30 @@ TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldAndWrittenBack) {
     EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
 }
 
+// Every shown row deleted, the rows past the bound are still the user's
+// pool: 清空 asks and clears them too, so they do not come back at the next
+// start.
+TEST_F(PoolWindowTest, ClearingWithNoRowShownClearsTheRowsPastTheBound) {
+    QByteArray file;
+    for (int i = 0; i < kMaxPoolRows + 3; ++i)
+        file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, file.toStdString()));
+    CCandidateDlg& dlg = Open();
+    RunEventsFor(50);
+    boxes.clear();
+    dlg.list().ClearAll();  // as if each shown row had been deleted
+    dlg.SavePool();
+    EXPECT_EQ(FileBytes(DataFolder().poolFile), "005000\t名\r\n005001\t名\r\n005002\t名\r\n");
+    answers = {BoxAnswer::Yes};
+    dlg.OnClear();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "确定清空所有股票吗？");
+    dlg.SavePool();
+    EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
+    pool.reset();
+    EXPECT_EQ(Open().list().rowCount(), 0);
+}
+
 TEST_F(PoolWindowTest, ARowWithControlCharactersIsPaintedOnItsOneLine) {
     CCandidateDlg& dlg = Open();
     dlg.show();
