@@ -48,7 +48,11 @@ bool IsWellFormedUtf8(std::string_view text);
 // The text of a file the program keeps, in the system code page. On Linux a
 // file that is not UTF-8 was carried over from a Chinese Windows
 // installation: it is read as GB18030 (a superset of GBK), so the next save
-// writes it back as UTF-8 with nothing lost. Elsewhere the bytes are the text.
+// writes it back as UTF-8 with nothing lost. So is a GBK file whose bytes
+// happen to be well-formed UTF-8 as well (some stock names are): read as
+// UTF-8 it holds letters the files never hold (Hebrew, Cyrillic, phonetic
+// signs, unassigned code points) where GB18030 reads Chinese. Elsewhere the
+// bytes are the text.
 std::string FileTextToAnsi(std::string_view bytes);
 
 }  // namespace tolvane

@@ -68,15 +68,36 @@ TEST(TextCodecTest, TheLocaleChangesNoConversion) {
     }
 }
 
-TEST(TextCodecTest, AFileThatIsNotUtf8IsReadAsGb18030) {
+TEST(TextCodecTest, AFileWhoseTextIsNotUtf8IsReadAsGb18030) {
     struct Case {
         const char* name;
         std::string bytes, text;
     } cases[] = {
         {"UTF-8 stays", "600000\t浦发银行\r\n", "600000\t浦发银行\r\n"},
+        {"a UTF-8 fund journal stays", "资金走势图\r\n2024-03-01\t800\t加仓\r\n",
+         "资金走势图\r\n2024-03-01\t800\t加仓\r\n"},
+        // The next three read as Chinese in GB18030 too: what the UTF-8 holds keeps them.
+        {"UTF-8 accents stay", "2024-03-01\t800\tcafé à côté\r\n",
+         "2024-03-01\t800\tcafé à côté\r\n"},
+        {"a decomposed UTF-8 accent stays", "2024-03-01\t800\tcafe\xCC\x81\r\n",
+         "2024-03-01\t800\tcafe\xCC\x81\r\n"},
+        {"UTF-8 symbols and emoji stay", "2024-03-04\t0\t✓✓ 📈\r\n", "2024-03-04\t0\t✓✓ 📈\r\n"},
+        {"UTF-8 Cyrillic stays where GB18030 reads a private-use character",
+         "\xE4\xB8\xAD\xD0\xAF"
+         "a\r\n",
+         "中Яa\r\n"},
         {"ASCII stays", "title\r\n", "title\r\n"},
         {"GBK", "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", "浦发银行"},
         {"GBK with ASCII around", "000001\t\xC6\xBD\xB0\xB2\r\n", "000001\t平安\r\n"},
+        // GBK whose bytes are well-formed UTF-8 too, of letters the files never hold.
+        {"GBK that reads as Hebrew, IPA and Greek in UTF-8", "300782\t\xD7\xBF\xCA\xA4\xCE\xA2\r\n",
+         "300782\t卓胜微\r\n"},
+        {"GBK that reads as a modifier letter among accented ones in UTF-8",
+         "002557\t\xC7\xA2\xC7\xA2\xCA\xB3\xC6\xB7\r\n", "002557\t洽洽食品\r\n"},
+        {"GBK that reads as an accent on an accented letter in UTF-8",
+         "2024-03-01\t800\t\xC3\xA9\xCC\xA8\r\n", "2024-03-01\t800\t茅台\r\n"},
+        {"GBK that reads as a word of accented letters only in UTF-8",
+         "2024-03-01\t800\t\xC7\xA2\xC7\xA2\r\n", "2024-03-01\t800\t洽洽\r\n"},
         {"a four-byte GB18030 character", "\x81\x30\x81\x30", "\xC2\x80"},  // U+0080
         {"the euro sign of code page 936", "\x80", "€"},
         {"a cut character at the end", "\xC6\xD6\xB7", "浦\xEF\xBF\xBD"},
