@@ -5,6 +5,7 @@
 #include "e2e_fixture.h"
 
 #include "test_peer.h"
+#include "tiny_disk.h"
 #include "wait.h"
 
 #include <json/value.h>
@@ -210,6 +211,81 @@ TEST_F(KeptFilesEndToEndTest, FilesThatCannotBeReadAreToldAndLeftAlone) {
     EXPECT_TRUE(QFileInfo(DataFile("pool")).isDir());
     EXPECT_TRUE(QDir(DataFile("pool")).isEmpty());
     EXPECT_TRUE(QFileInfo(DataFile("fin")).isSymLink());
+}
+
+// Another program replaces the pool while the client runs (a sync tool, a
+// second computer's copy). Touching nothing and quitting leaves that
+// version; adding a stock keeps it beside the client's under a dated name,
+// and the user is told.
+TEST_F(KeptFilesEndToEndTest, APoolChangedByAnotherProgramIsNeverJustWrittenOver) {
+    const QByteArray ours = "600000\t浦发银行\r\n";
+    const QByteArray theirs = "600000\t浦发银行\r\n000001\t平安银行\r\n";
+    for (bool addHere : {false, true}) {
+        SCOPED_TRACE(addHere ? "both changed" : "changed outside only");
+        for (const QString& name : QDir(DataFile("")).entryList({"pool*"}, QDir::Files))
+            QFile::remove(DataFile(name.toUtf8().constData()));
+        Write("pool", ours);
+        TestPeer peer;
+        std::unique_ptr<QProcess> client;
+        const QString main = StartLoggedIn(client, peer, {Stock("300750", "宁德时代")});
+        ASSERT_FALSE(main.isEmpty()) << client->readAllStandardError().toStdString();
+        Write("pool", theirs);
+        if (addHere) ASSERT_TRUE(AddFirstAlertToThePool(main));
+        RunEventsFor(1000);
+        ASSERT_TRUE(CloseClientWindow());  // asks, answered yes
+        ASSERT_TRUE(client->waitForFinished(15000));
+        EXPECT_EQ(client->exitCode(), 0);
+        const QString said = QString::fromUtf8(client->readAllStandardError());
+        const QStringList beside = QDir(DataFile("")).entryList({"pool.*"}, QDir::Files);
+        if (!addHere) {
+            EXPECT_EQ(Read("pool"), theirs);
+            EXPECT_TRUE(beside.isEmpty()) << beside.join(' ').toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("被其他程序改动过"))) << said.toStdString();
+            continue;
+        }
+        EXPECT_EQ(Read("pool"), ours + "300750\t宁德时代\r\n");
+        ASSERT_EQ(beside.size(), 1) << beside.join(' ').toStdString();
+        EXPECT_EQ(Read(beside[0].toUtf8().constData()), theirs);
+        EXPECT_EQ(said.count(QStringLiteral("股票池文件在本程序运行时被其他程序改动过")), 1)
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(beside[0])) << said.toStdString();
+    }
+}
+
+// The data folder on a disk that is full: the pool stays as it was, whole,
+// and the user is told once, not after each change.
+TEST_F(KeptFilesEndToEndTest, OnAFullDiskThePoolStaysWholeAndTheUserIsTold) {
+    TinyDisk disk(128);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    SetVariable("XDG_DATA_HOME", disk.path());
+    const QString pool = disk.FilePath("qorv/pool");
+    ASSERT_TRUE(QDir().mkpath(disk.FilePath("qorv")));
+    const QByteArray kept = "600000\t浦发银行\r\n";
+    QFile file(pool);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kept);
+    file.close();
+    TestPeer peer;
+    std::unique_ptr<QProcess> client;
+    const QString main =
+        StartLoggedIn(client, peer, {Stock("300750", "宁德时代"), Stock("000001", "平安银行")});
+    ASSERT_FALSE(main.isEmpty()) << client->readAllStandardError().toStdString();
+    ASSERT_TRUE(disk.Fill(0));
+    ASSERT_TRUE(AddFirstAlertToThePool(main));
+    RunEventsFor(1000);
+    // A second stock, from the second row: a second failed write.
+    ASSERT_TRUE(MoveInWindow(main, kFirstAlertRow + QPoint(0, 48)));
+    ASSERT_TRUE(Xdotool({"click", "3"}));
+    RunEventsFor(300);
+    ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
+    RunEventsFor(1000);
+    ASSERT_TRUE(CloseClientWindow());
+    ASSERT_TRUE(client->waitForFinished(15000));
+    EXPECT_EQ(client->exitCode(), 0);
+    const QString said = QString::fromUtf8(client->readAllStandardError());
+    EXPECT_EQ(said.count(QStringLiteral("无法保存股票池文件")), 1) << said.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kept);
 }
 
 }  // namespace
