@@ -54,26 +54,22 @@ protected:
     }
 };
 
-TEST_F(FundEndToEndTest, JournalsWrittenByHandAreWrittenBackAsTheyWereRead) {
-    struct Case {
-        const char* name;
-        QByteArray written, readBack;
-    } cases[] = {
-        {"CR LF, untouched", "我的资金\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n",
-         "我的资金\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n"},
-        {"LF only, no last line end", "标题\n2024-03-01\t800\t无\n2024-03-02\t-5\t减仓",
-         "标题\r\n2024-03-01\t800\t无\r\n2024-03-02\t-5\t减仓\r\n"},
-        {"odd lines",
-         "T\r\n随手记\r\n2024-03-01\t12x\t" + QByteArray(31, 'n') + "\r\n" +
-             "2024-03-02-extra\t7\tok\r\n",
-         "T\r\n\t0\t随手记\r\n2024-03-01\t12\t-\r\n2024-03-02-\t7\tok\r\n"},
-        {"empty file", "", "\r\n"},
+// Journals written by hand, in any of the forms the program reads (their
+// reading is the fund journal's own test): a run that changes nothing
+// leaves them exactly as they are, byte for byte.
+TEST_F(FundEndToEndTest, JournalsWrittenByHandAreLeftAsTheyAreByARunThatChangedNothing) {
+    const QByteArray cases[] = {
+        "我的资金\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n",
+        "标题\n2024-03-01\t800\t无\n2024-03-02\t-5\t减仓",
+        "T\r\n随手记\r\n2024-03-01\t12x\t" + QByteArray(31, 'n') + "\r\n" +
+            "2024-03-02-extra\t7\tok\r\n",
+        "",
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteFin(c.written);
+    for (const QByteArray& written : cases) {
+        SCOPED_TRACE(written.toStdString());
+        WriteFin(written);
         RunAndTerminate();
-        EXPECT_EQ(ReadFin(), c.readBack);
+        EXPECT_EQ(ReadFin(), written);
     }
 }
 

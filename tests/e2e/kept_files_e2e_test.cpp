@@ -124,9 +124,10 @@ TEST_F(KeptFilesEndToEndTest, TheLocaleChangesNothingShownOrKept) {
         "600000\t\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0\r\n"
         "000001\t\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0\r\n";
     const QByteArray gbkFin = "\xD7\xCA\xBD\xF0\r\n2024-03-01\t800\t\xBC\xD3\xB2\xD6\r\n";
-    // Written back as UTF-8, with the alert's stock added to the pool.
+    // The pool, changed (the alert's stock added), is written back as UTF-8;
+    // the journal, unchanged, is left as it is.
     const QByteArray pool = "600000\t浦发银行\r\n000001\t平安银行\r\n300750\t宁德时代\r\n";
-    const QByteArray fin = "资金\r\n2024-03-01\t800\t加仓\r\n";
+    const QByteArray fin = gbkFin;
 
     struct Case {
         const char* name;
