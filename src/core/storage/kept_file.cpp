@@ -3,6 +3,7 @@
 #include "platform/core/atomic_write.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,20 @@ bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes,
         return false;
     }
     return WriteFileAtomically(path, *bytes, error);
+}
+
+QString NotSavedNotice(const QString& what, const QString& path, const QString& reason) {
+    return QStringLiteral(
+               "无法保存%1文件：\n%2\n（%3）\n\n文件中仍是上次保存的%1；"
+               "之后的改动会再次尝试保存。")
+        .arg(what, QDir::toNativeSeparators(path), reason);
+}
+
+QString KeptAsideNotice(const QString& what, const QString& aside, const QString& path) {
+    return QStringLiteral(
+               "%1文件在本程序运行时被其他程序改动过。那个版本没有丢失，已另存为：\n%2\n\n"
+               "本程序中的%1已保存到：\n%3")
+        .arg(what, QDir::toNativeSeparators(aside), QDir::toNativeSeparators(path));
 }
 
 KeptFile::KeptFile(QString path, int delayMs)

@@ -41,6 +41,11 @@ KeptFileRead ReadKeptFile(const QString& path);
 bool WriteKeptFile(const QString& path, const std::optional<std::string>& bytes,
                    QString* error = nullptr);
 
+// What the user is told, in a box, of a kept file (`what`: "股票池", "资金记录")
+// that could not be written, or whose other version was kept at `aside`.
+QString NotSavedNotice(const QString& what, const QString& path, const QString& reason);
+QString KeptAsideNotice(const QString& what, const QString& aside, const QString& path);
+
 class KeptFile : public QObject {
     Q_OBJECT
 public:

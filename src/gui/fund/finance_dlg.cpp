@@ -44,13 +44,6 @@ const QString kJournalUnreadable = QStringLiteral(
     "无法读取资金记录文件：\n%1\n（%2）\n\n本次运行不会改写或删除这个文件，"
     "对资金记录的改动不会保存。");
 
-const QString kJournalNotSaved = QStringLiteral(
-    "无法保存资金记录文件：\n%1\n（%2）\n\n文件中仍是上次保存的资金记录；"
-    "之后的改动会再次尝试保存。");
-const QString kJournalKeptAside = QStringLiteral(
-    "资金记录文件在本程序运行时被其他程序改动过。那个版本没有丢失，已另存为：\n%1\n\n"
-    "本程序中的资金记录已保存到：\n%2");
-
 constexpr int kControlStrip = 50;  // below the chart area
 constexpr int kScreenMargin = 100;
 
@@ -87,15 +80,14 @@ CFinanceDlg::CFinanceDlg(QWidget* owner)
             [this] { OnReset(); });
 
     m_file.setContent([this] { return std::optional<std::string>(m_journal.ToBytes()); });
-    connect(&m_file, &KeptFile::writeFailed, this, [this](const QString& reason) {
-        ShowMessageBox(this, kJournalNotSaved.arg(QDir::toNativeSeparators(m_file.path()), reason),
-                       kCaptionNotice, BoxButtons::Ok);
+    const auto tell = [this](const QString& text) {
+        ShowMessageBox(this, text, kCaptionNotice, BoxButtons::Ok);
+    };
+    connect(&m_file, &KeptFile::writeFailed, this, [this, tell](const QString& reason) {
+        tell(NotSavedNotice(QStringLiteral("资金记录"), m_file.path(), reason));
     });
-    connect(&m_file, &KeptFile::keptAside, this, [this](const QString& aside) {
-        ShowMessageBox(this,
-                       kJournalKeptAside.arg(QDir::toNativeSeparators(aside),
-                                             QDir::toNativeSeparators(m_file.path())),
-                       kCaptionNotice, BoxButtons::Ok);
+    connect(&m_file, &KeptFile::keptAside, this, [this, tell](const QString& aside) {
+        tell(KeptAsideNotice(QStringLiteral("资金记录"), aside, m_file.path()));
     });
     LoadJournal();
     UpdateScrollRange();

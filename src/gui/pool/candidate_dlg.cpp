@@ -37,12 +37,6 @@ const QString kPoolFull = QStringLiteral("股票池已满（最多%1只），请
 const QString kPoolUnreadable = QStringLiteral(
     "无法读取股票池文件：\n%1\n（%2）\n\n本次运行不会改写或删除这个文件，"
     "对股票池的改动不会保存。");
-const QString kPoolNotSaved = QStringLiteral(
-    "无法保存股票池文件：\n%1\n（%2）\n\n文件中仍是上次保存的股票池；"
-    "之后的改动会再次尝试保存。");
-const QString kPoolKeptAside = QStringLiteral(
-    "股票池文件在本程序运行时被其他程序改动过。那个版本没有丢失，已另存为：\n%1\n\n"
-    "本程序中的股票池已保存到：\n%2");
 const QString kPoolSurplus = QStringLiteral(
     "股票池文件中有%1只股票超出股票池的上限（最多%2只），没有显示。\n"
     "它们仍保留在文件中，清空股票池时一并删除。");
@@ -56,15 +50,14 @@ CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock
       m_openStock(std::move(openStock)) {
     m_file.setContent([this] { return PoolFileContent(); });
     connect(&m_list, &CSelfList::rowsChanged, &m_file, &KeptFile::Changed);
-    connect(&m_file, &KeptFile::writeFailed, this, [this](const QString& reason) {
-        ShowMessageBox(this, kPoolNotSaved.arg(QDir::toNativeSeparators(m_file.path()), reason),
-                       kCaptionNotice, BoxButtons::Ok);
+    const auto tell = [this](const QString& text) {
+        ShowMessageBox(this, text, kCaptionNotice, BoxButtons::Ok);
+    };
+    connect(&m_file, &KeptFile::writeFailed, this, [this, tell](const QString& reason) {
+        tell(NotSavedNotice(QStringLiteral("股票池"), m_file.path(), reason));
     });
-    connect(&m_file, &KeptFile::keptAside, this, [this](const QString& aside) {
-        ShowMessageBox(this,
-                       kPoolKeptAside.arg(QDir::toNativeSeparators(aside),
-                                          QDir::toNativeSeparators(m_file.path())),
-                       kCaptionNotice, BoxButtons::Ok);
+    connect(&m_file, &KeptFile::keptAside, this, [this, tell](const QString& aside) {
+        tell(KeptAsideNotice(QStringLiteral("股票池"), aside, m_file.path()));
     });
     QLabel* hint = controlAs<QLabel>(IDC_POOL_HINT);
     QPalette pal = hint->palette();

@@ -267,10 +267,16 @@ TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverTouched) {
     }
 }
 
-TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldAndWrittenBack) {
+// A pool file with three stocks past the pool's bound: "000000\t名" to "005002\t名".
+QByteArray OverfullPool() {
     QByteArray file;
     for (int i = 0; i < kMaxPoolRows + 3; ++i)
         file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    return file;
+}
+
+TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldAndWrittenBack) {
+    const QByteArray file = OverfullPool();
     ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, file.toStdString()));
     CCandidateDlg& dlg = Open();
     RunEventsFor(50);
@@ -301,9 +307,7 @@ TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldAndWrittenBack) {
 // pool: 清空 asks and clears them too, so they do not come back at the next
 // start.
 TEST_F(PoolWindowTest, ClearingWithNoRowShownClearsTheRowsPastTheBound) {
-    QByteArray file;
-    for (int i = 0; i < kMaxPoolRows + 3; ++i)
-        file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    const QByteArray file = OverfullPool();
     ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, file.toStdString()));
     CCandidateDlg& dlg = Open();
     RunEventsFor(50);
