@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto fileSize = std::size_t(QFileInfo(DayFilePath(kDay, base)).size());
     if (log.size() <= fileSize * kMaxInflateRatio) {
         // The program saves only UTF-8; other bytes are a file from Windows
-        // (GBK), read as GB18030, and come back as UTF-8 all the same.
-        if (IsWellFormedUtf8(log)) Check(read == log, "the day log reads back as saved");
+        // (GBK), read as GB18030, and come back as UTF-8 all the same. So is
+        // UTF-8 holding characters the files never hold, which may be GBK.
+        if (IsWellFormedUtf8(log) && !MayReadAsGbk(log))
+            Check(read == log, "the day log reads back as saved");
         Check(IsWellFormedUtf8(read), "a day log reads back as UTF-8");
     }
 

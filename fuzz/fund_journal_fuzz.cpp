@@ -8,6 +8,7 @@
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "platform/core/one_line_text.h"
+#include "platform/core/text_codec.h"
 
 #include <string>
 
@@ -31,7 +32,8 @@ bool Representable(const FundJournal& j) {
     if (j.title().size() == kFundLinePiece || !j.title().isValidUtf16()) return false;
     for (const FundRecord& r : j.records())
         if (!r.date.isValidUtf16() || !r.note.isValidUtf16()) return false;
-    return true;
+    // Characters the files never hold may be GBK that looks like UTF-8.
+    return !MayReadAsGbk(j.ToBytes());
 }
 
 void WriteSeeds(SeedWriter& seeds) {
@@ -86,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(SameJournal(again, journal), "a journal reads back as written");
     // Whatever a first write lost, the file then stays as it is: the journal
     // does not change from one run of the program to the next.
-    const std::string written = again.ToBytes();
+    // (Text that may be GBK settles one write later: read as GBK it holds
+    // only what GBK has.)
+    std::string written = again.ToBytes();
+    if (MayReadAsGbk(written)) written = FundJournal::FromBytes(written).ToBytes();
     Check(FundJournal::FromBytes(written).ToBytes() == written,
           "a written journal stays as written");
 

@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "platform/core/one_line_text.h"
+#include "platform/core/text_codec.h"
 #include "seed_messages.h"
 
 #include <set>
@@ -93,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PoolRows again = PoolOf(PoolRowsFromBytes(saved));
     bool representable = true;
     for (const QString& row : RowsOf(pool))
-        if (row.size() == kPoolLinePiece || !row.isValidUtf16()) representable = false;
+        if (row.size() == kPoolLinePiece || !row.isValidUtf16() ||
+            MayReadAsGbk(row.toStdString()))  // may be GBK that looks like UTF-8
+            representable = false;
     if (representable) Check(RowsOf(again) == RowsOf(pool), "the pool reads back as saved");
     // Whatever the first saves lost, the file settles: the pool does not grow
     // from one run to the next.

@@ -50,9 +50,14 @@ bool IsWellFormedUtf8(std::string_view text);
 // installation: it is read as GB18030 (a superset of GBK), so the next save
 // writes it back as UTF-8 with nothing lost. So is a GBK file whose bytes
 // happen to be well-formed UTF-8 as well (some stock names are): read as
-// UTF-8 it holds letters the files never hold (Hebrew, Cyrillic, phonetic
-// signs, unassigned code points) where GB18030 reads Chinese. Elsewhere the
+// UTF-8 it holds characters the files never hold and GBK has not (Hebrew,
+// most phonetic signs, unassigned code points) where a GBK reading is
+// Chinese. Text GBK has always reads back as it was written. Elsewhere the
 // bytes are the text.
 std::string FileTextToAnsi(std::string_view bytes);
+
+// True when UTF-8 text holds such characters, so that a file of it might be
+// read as GBK (always false where the bytes are the text).
+bool MayReadAsGbk(std::string_view utf8);
 
 }  // namespace tolvane

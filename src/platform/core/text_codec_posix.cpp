@@ -126,8 +126,15 @@ bool IsChineseTextCharacter(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || c == 0x00B7 || (c >= 0x2010 && c <= 0x2027);
 }
 
+// True when GBK has the character (its UTF-8 bytes): a file from Windows may
+// hold it, and once written back as UTF-8 it must read as UTF-8 again (the
+// Greek, Cyrillic and pinyin letters GBK has are never foreign).
+bool InGbk(std::string_view utf8Character) {
+    return RunIconv("GBK", "UTF-8", utf8Character, nullptr).has_value();
+}
+
 // The characters of well-formed UTF-8 that are foreign to the files, in
-// order. Ordinary text (ASCII, ideographs) is passed over without a table
+// order. None that GBK has. Ordinary text (ASCII, ideographs) is passed over without a table
 // look-up. A combining accent after a plain letter is a decomposed accented
 // letter ("cafe\u0301") and stays; after anything else it is foreign.
 std::vector<ByteSpan> ForeignCharacters(std::string_view utf8) {
@@ -136,8 +143,11 @@ std::vector<ByteSpan> ForeignCharacters(std::string_view utf8) {
     bool wordHasPlainLetter = false;
     bool accentMayFollow = false;
     const auto endWord = [&] {
-        if (accentedWord.size() >= 2 && !wordHasPlainLetter)
-            foreign.insert(foreign.end(), accentedWord.begin(), accentedWord.end());
+        if (accentedWord.size() >= 2 && !wordHasPlainLetter) {
+            for (const ByteSpan& letter : accentedWord)
+                if (!InGbk(utf8.substr(letter.begin, letter.end - letter.begin)))
+                    foreign.push_back(letter);
+        }
         accentedWord.clear();
         wordHasPlainLetter = false;
     };
@@ -180,7 +190,8 @@ std::vector<ByteSpan> ForeignCharacters(std::string_view utf8) {
             accentedWord.push_back(span);
         } else {
             endWord();
-            if (IsForeignToTheFiles(c)) foreign.push_back(span);
+            if (IsForeignToTheFiles(c) && !InGbk(utf8.substr(span.begin, length)))
+                foreign.push_back(span);
         }
     }
     endWord();
@@ -188,7 +199,8 @@ std::vector<ByteSpan> ForeignCharacters(std::string_view utf8) {
 }
 
 // The GB18030 reading of `bytes`, character by character, or nothing when
-// some of them are not GB18030.
+// some of them are not GB18030 or not GBK (its four-byte sequences): the
+// text such a reading gives is then all of it text GBK has.
 std::optional<std::vector<GbCharacter>> ReadGb18030(std::string_view bytes) {
     const std::optional<std::string> utf32 = RunIconv("UTF-32LE", "GB18030", bytes, nullptr);
     if (!utf32) return std::nullopt;
@@ -205,9 +217,13 @@ std::optional<std::vector<GbCharacter>> ReadGb18030(std::string_view bytes) {
         if (p[at] >= 0x80)
             length = at + 1 < bytes.size() && p[at + 1] >= 0x30 && p[at + 1] <= 0x39 ? 4 : 2;
         if (at + length > bytes.size()) return std::nullopt;
+        // GBK, as Windows writes it, has no four-byte sequences.
+        if (length == 4) return std::nullopt;
         const unsigned char* u = q + 4 * read.size();
         const char32_t c = u[0] | (u[1] << 8) | (u[2] << 16) | (char32_t(u[3]) << 24);
-        if (c == 0xFFFD) return std::nullopt;
+        // Nor the user-defined area: no file of the program's holds it, and
+        // such text written back as UTF-8 could never read the same again.
+        if (c == 0xFFFD || QChar::category(c) == QChar::Other_PrivateUse) return std::nullopt;
         read.push_back({{at, at + length}, c});
         at += length;
     }
@@ -263,6 +279,10 @@ std::string FileTextToAnsi(std::string_view bytes) {
                         return std::string_view(skipped == 0x80 ? "\xE2\x82\xAC" : "\xEF\xBF\xBD");
                     })
         .value_or(std::string(bytes));
+}
+
+bool MayReadAsGbk(std::string_view utf8) {
+    return IsWellFormedUtf8(utf8) && !ForeignCharacters(utf8).empty();
 }
 
 }  // namespace tolvane

@@ -30,4 +30,6 @@ void UseUtf8CharacterSet() {}
 // Files hold the system code page's text already.
 std::string FileTextToAnsi(std::string_view bytes) { return std::string(bytes); }
 
+bool MayReadAsGbk(std::string_view) { return false; }
+
 }  // namespace tolvane

@@ -87,6 +87,12 @@ TEST(TextCodecTest, AFileWhoseTextIsNotUtf8IsReadAsGb18030) {
          "a\r\n",
          "中Яa\r\n"},
         {"ASCII stays", "title\r\n", "title\r\n"},
+        // Letters GBK has (Greek, Cyrillic, pinyin, the IPA ɑ): a GBK file from
+        // Windows may hold them, and written back as UTF-8 they must read back.
+        {"UTF-8 of letters GBK has stays", "2024-03-01\t800\tα策略 Ёё ǎà ɑ\r\n",
+         "2024-03-01\t800\tα策略 Ёё ǎà ɑ\r\n"},
+        {"UTF-8 pinyin letters alone stay", "标题\r\n2024-03-01\t1\tǎǎ\r\n",
+         "标题\r\n2024-03-01\t1\tǎǎ\r\n"},
         {"GBK", "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", "浦发银行"},
         {"GBK with ASCII around", "000001\t\xC6\xBD\xB0\xB2\r\n", "000001\t平安\r\n"},
         // GBK whose bytes are well-formed UTF-8 too, of letters the files never hold.
