@@ -500,11 +500,27 @@ TEST_F(WalkTest, EveryControlEveryMenuItemAndEveryBoxLeaveTheClientRunningAndThe
         ASSERT_TRUE(Xdotool({"key", "d"}));
         ASSERT_TRUE(AnswerBox(QStringLiteral("提示"), deleteAsked, answer));
     }
+    const QString resetAsked = QStringLiteral("重置后所有记录全部删除，请谨慎操作，确定要重置吗？");
     ASSERT_TRUE(ClickAt(chart, QPoint(206, strip)));  // 重置
-    ASSERT_TRUE(AnswerBox(QStringLiteral("提示"),
-                          QStringLiteral("重置后所有记录全部删除，请谨慎操作，确定要重置吗？"),
-                          "Escape"));
+    ASSERT_TRUE(AnswerBox(QStringLiteral("提示"), resetAsked, "Escape"));
     const QByteArray fin = "Walk\r\n2026-12-15\t100000\twalk\r\n";
+    ASSERT_TRUE(WaitUntil([&] { return Read(Data("fin")) == fin; }))
+        << Read(Data("fin")).toStdString();
+    ASSERT_TRUE(ClickAt(chart, QPoint(206, strip)));
+    ASSERT_TRUE(AnswerBox(QStringLiteral("提示"), resetAsked, "Return"));
+    ASSERT_TRUE(WaitUntil([&] { return Read(Data("fin")) == "Walk\r\n"; }))
+        << Read(Data("fin")).toStdString();
+    // The record entered again: the entry dialog keeps what was typed last.
+    ASSERT_TRUE(ClickAt(chart, QPoint(42, strip)));
+    entry = WaitForShownWindow(QStringLiteral("添加记录"));
+    ASSERT_FALSE(entry.isEmpty());
+    ASSERT_TRUE(Click(entry, kEntryWidth, kEntryHeight, kDatePicker));
+    ASSERT_TRUE(Xdotool({"key", "Tab", "Tab", "Down"}));  // back to the first day
+    ASSERT_TRUE(Click(entry, kEntryWidth, kEntryHeight, kValueEdit));
+    ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
+    ASSERT_TRUE(Xdotool({"type", "100000"}));
+    ASSERT_TRUE(Click(entry, kEntryWidth, kEntryHeight, kEntryAdd));
+    ASSERT_TRUE(WaitUntilNoShownWindow(QStringLiteral("添加记录")));
     ASSERT_TRUE(WaitUntil([&] { return Read(Data("fin")) == fin; }))
         << Read(Data("fin")).toStdString();
     ASSERT_TRUE(Wmctrl({"-i", "-c", chart}));  // closing only hides it
