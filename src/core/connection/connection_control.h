@@ -23,7 +23,6 @@ namespace tolvane {
 class UiThreadSink;
 
 // The reconnect timer: after a lost connection, a new attempt every 5 s.
-inline constexpr int IDT_RECONNECT = 1234;
 inline constexpr int kReconnectPeriodMs = 5000;
 
 // Where the client connects; a setting from the command line.

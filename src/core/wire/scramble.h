@@ -1,4 +1,5 @@
 #pragma once
+// The three-byte repeating XOR of the file container and the frame encoder.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The mask on every frame's payload, both ways: a two-byte alternating XOR.
 #include <cstddef>
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include "core/storage/data_folder.h"
 #include "core/wire/protocol.h"
 #include "gui/fund/finance_dlg.h"
+#include "gui/list/list_scroll.h"
 #include "gui/main/app_icon.h"
 #include "gui/main/first_paint.h"
 #include "gui/main/logged_in_guard.h"
@@ -364,7 +365,7 @@ bool CmonitorDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CmonitorDlg::wheelEvent(QWheelEvent* event) {
     // One notch is one page, whatever the size of the turn.
-    m_alarmList.ApplyScrollCode(event->angleDelta().y() > 0 ? 2 : 3);
+    m_alarmList.ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
     event->accept();
 }
 

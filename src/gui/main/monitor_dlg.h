@@ -27,7 +27,6 @@ class CCandidateDlg;
 class CFinanceDlg;
 
 // Keeping the main window beside the stock pool window while that is active.
-inline constexpr int IDT_DOCK = 1235;
 inline constexpr int kDockPeriodMs = 200;
 inline constexpr int kDockGap = 14;      // pixels between the pool window and the main window
 inline constexpr int kListGapAbove = 5;  // list bottom lies this far above "预警设置"

@@ -3,6 +3,7 @@
 #include "core/pool/dock_position.h"
 #include "core/pool/pool_file.h"
 #include "core/storage/data_folder.h"
+#include "gui/list/list_scroll.h"
 #include "platform/gui/message_box.h"
 
 #include <QApplication>
@@ -169,7 +170,7 @@ bool CCandidateDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CCandidateDlg::wheelEvent(QWheelEvent* event) {
     // One notch is one page of the pool list, whatever the size of the turn.
-    m_list.ApplyScrollCode(event->angleDelta().y() > 0 ? 2 : 3);
+    m_list.ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
     event->accept();
 }
 

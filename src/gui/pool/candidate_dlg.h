@@ -14,7 +14,6 @@
 namespace tolvane {
 
 // Keeps the pool window beside the main window while the pool is not active.
-inline constexpr int IDT_POOL_DOCK = 4321;
 inline constexpr int kPoolDockPeriodMs = 300;
 inline constexpr int kPoolDockGap = 14;
 
