@@ -111,11 +111,15 @@ int main(int argc, char** argv) {
         std::_Exit(0);
     }
     // Ended from outside (kill, logout, a closed terminal) or by the desktop
-    // session: the day's alerts, the pool and the journal are saved first.
+    // session: the day's alerts, the pool and the journal are saved first,
+    // and nobody is asked anything (a file that cannot be saved is said on
+    // standard error).
     TerminationSignals termination;
     termination.Install();
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &dlg,
-                     [&dlg] { dlg.EndProcess(0); });
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &dlg, [&dlg] {
+        AnswerBoxesWithoutAsking();
+        dlg.EndProcess(0);
+    });
     SaveWhenTheSessionEnds(dlg);
 
     dlg.OnInitDialog();

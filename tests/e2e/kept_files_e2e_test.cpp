@@ -289,5 +289,31 @@ TEST_F(KeptFilesEndToEndTest, OnAFullDiskThePoolStaysWholeAndTheUserIsTold) {
     EXPECT_EQ(file.readAll(), kept);
 }
 
+// Ended by a signal (logout, kill) while the day's file cannot be written:
+// nobody is there to answer a box, so the failure goes to standard error and
+// the client ends at once, the day's file as it was.
+TEST_F(KeptFilesEndToEndTest, ATerminationWithAFullDiskAsksNothingAndEnds) {
+    TinyDisk disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    TestPeer peer;
+    // Real boxes: none may be shown.
+    auto client = StartProgram(
+        BuildDir() + "/tolvane",
+        {"--server", QStringLiteral("127.0.0.1:%1").arg(peer.port()), "--dat", disk.path()},
+        workDir);
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") > 0; }, 15000));
+    peer.Send(AcceptedLogin());
+    ASSERT_TRUE(WaitForClientWindow(*client)) << client->readAllStandardError().toStdString();
+    ASSERT_TRUE(disk.Fill(0));
+    peer.Send(Stock("600000", "浦发银行"));
+    RunEventsFor(500);  // listed, not yet written (every 30 s)
+    ::kill(pid_t(client->processId()), SIGTERM);
+    ASSERT_TRUE(client->waitForFinished(10000)) << "held up by a box";
+    EXPECT_EQ(client->exitCode(), 0);
+    const QString said = QString::fromUtf8(client->readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("无法保存今日预警文件"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk.FilePath("20261215")));
+}
+
 }  // namespace
 }  // namespace tolvane::test

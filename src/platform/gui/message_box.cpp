@@ -32,6 +32,13 @@ BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& cap
     return ShowRealMessageBox(request);
 }
 
+void AnswerBoxesWithoutAsking() {
+    Hook() = [](const BoxRequest& r) {
+        qWarning("%s", qPrintable(r.text));
+        return r.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    };
+}
+
 BoxAnswer ShowRealMessageBox(const BoxRequest& request) {
     const bool yesNo = request.buttons == BoxButtons::YesNo;
     QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Information, request.caption,

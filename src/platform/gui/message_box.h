@@ -35,4 +35,10 @@ void SetMessageBoxHook(MessageBoxHook hook);  // empty hook: real boxes again
 // The real box, whatever the hook: for a hook that only watches.
 BoxAnswer ShowRealMessageBox(const BoxRequest& request);
 
+// From now on no box waits for an answer: the process is ending without a
+// user to answer (a termination signal, the desktop session's end), and a
+// box would hold it up. Each is written to standard error and answered OK
+// or No.
+void AnswerBoxesWithoutAsking();
+
 }  // namespace tolvane
