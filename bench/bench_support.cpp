@@ -68,7 +68,7 @@ QuietServices MakeQuietServices(const QString& dayFolder) {
     q.services.sound = q.sound;
     q.services.opener = std::make_shared<test::RecordingUrlOpener>();
     q.services.exitProcess = [exits = q.exits](int) { ++*exits; };
-    q.services.dayFolder = dayFolder;
+    q.files = ClientFiles{SetupDataFolder(dayFolder + QStringLiteral("/data")), dayFolder};
     return q;
 }
 

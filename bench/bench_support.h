@@ -28,9 +28,11 @@ QString BenchFolder(const QString& name);
 // there fails at once.
 quint16 ClosedLocalPort();
 
-// Recording sound and browser, and an exit that only counts.
+// Recording sound and browser, an exit that only counts, and the client's
+// files under the day folder (the data folder in its "data").
 struct QuietServices {
     MonitorServices services;
+    ClientFiles files;
     std::shared_ptr<test::RecordingSoundPlayer> sound;
     std::shared_ptr<int> exits;
 };

@@ -42,35 +42,28 @@ Json::Value Catalogue(int times) {
     return catalogue;
 }
 
-// The one warning of a catalogue past the bound would repeat on every build.
-void DropCatalogueWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtWarningMsg && text.startsWith(QStringLiteral("alert catalogue"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 void BM_CataloguePanelBuild(benchmark::State& state) {
     BenchApplication();
     const int times = static_cast<int>(state.range(0));
-    SetupDataFolder(BenchFolder(QStringLiteral("catalogue")));
+    const QString cfg = SetupDataFolder(BenchFolder(QStringLiteral("catalogue"))).cfgFile;
     const Json::Value catalogue = Catalogue(times);
-    if (!StoreCatalogue(catalogue)) {
+    if (!StoreCatalogue(cfg, catalogue)) {
         state.SkipWithError("cannot write the catalogue cache");
         return;
     }
-    const QtMessageHandler previous = qInstallMessageHandler(&DropCatalogueWarnings);
     QWidget owner;
     std::size_t controls = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto dlg = std::make_unique<CPercentDlg>(&owner);
         state.ResumeTiming();
-        dlg->BuildCatalogue("<1><5><12>");
+        // Read and parsed as the session does at a login, then built.
+        dlg->BuildCatalogue(ParseAlertCatalogue(ReadCatalogueCache(cfg)), "<1><5><12>");
         state.PauseTiming();
         controls = dlg->panel()->contents()->findChildren<QWidget*>().size();
         dlg.reset();
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
     state.counters["entries"] = catalogue.size();
     state.counters["controls"] = double(controls);
 }

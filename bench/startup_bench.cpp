@@ -55,7 +55,8 @@ void RunStartup(benchmark::State& state, int alerts) {
     // One untimed start first: fonts, styles and the platform are loaded once
     // per process, and neither case should carry that.
     {
-        auto warm = std::make_unique<CmonitorDlg>(quiet.services, address);
+        ClientState client(address, quiet.files);
+        auto warm = std::make_unique<CmonitorDlg>(client, quiet.services);
         warm->OnInitDialog();
         warm->show();
         const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -70,7 +71,8 @@ void RunStartup(benchmark::State& state, int alerts) {
     for (auto _ : state) {
         // Each window has a session of its own, which makes its own first connect.
         const auto start = Clock::now();
-        auto dlg = std::make_unique<CmonitorDlg>(quiet.services, address);
+        auto client = std::make_unique<ClientState>(address, quiet.files);
+        auto dlg = std::make_unique<CmonitorDlg>(*client, quiet.services);
         dlg->OnInitDialog();
         dlg->show();
         const auto deadline = start + std::chrono::seconds(10);

@@ -41,6 +41,8 @@ LIBRARIES = {
     "core/fund": (CORE, ["core/storage", "platform/core"]),
     "core/session": (CORE, ["core/wire", "core/storage", "core/connection", "core/alerts",
                             "core/settings", "platform/core"]),
+    "core/client": (CORE, ["core/storage", "core/connection", "core/session", "core/pool",
+                           "core/fund", "core/settings", "core/alerts", "platform/core"]),
     "platform/gui": (GUI, []),
     "platform/bridge": (GUI, ["platform/gui"]),
     "gui/dialog": (GUI, []),
@@ -54,11 +56,12 @@ LIBRARIES = {
                        "platform/gui"]),
     "gui/fund": (GUI, ["gui/dialog", "gui/list", "core/fund", "core/storage", "platform/core",
                        "platform/gui"]),
-    "gui/main": (GUI, ["core/wire", "core/storage", "core/connection", "core/session",
+    "gui/main": (GUI, ["core/wire", "core/storage", "core/connection", "core/session", "core/client",
                        "core/alerts", "core/settings", "core/pool", "platform/core",
                        "platform/gui", "platform/bridge", "gui/dialog", "gui/list",
                        "gui/alerts", "gui/web", "gui/settings", "gui/pool", "gui/fund"]),
-    "app": (GUI, ["core/wire", "core/storage", "core/connection", "core/session", "core/alerts",
+    "app": (GUI, ["core/wire", "core/storage", "core/connection", "core/session", "core/client",
+                  "core/alerts",
                   "platform/core", "platform/gui", "gui/main"]),
 }
 QT_GUI_HEADER = re.compile(r"#\s*include\s*<(Qt(Gui|Widgets|Multimedia|WebEngine\w*)/|Q(Widget|Dialog|Application|GuiApplication|Color|Font|FontMetrics|Image|Pixmap|Painter|Icon|Pen|Brush|Palette|Screen|Window|KeyEvent|MouseEvent|WheelEvent|PaintEvent|CloseEvent|Label|PushButton|CheckBox|LineEdit|Slider|ScrollBar|Menu|MessageBox|FileDialog|DesktopServices|Action|Style|Transform|Region|Cursor)\b)")

@@ -3,6 +3,7 @@
 #include "app/file_layout.h"
 #include "app/quiet_messages.h"
 #include "core/alerts/alert_export.h"
+#include "core/client/client_state.h"
 #include "core/storage/data_folder.h"
 #include "gui/main/first_paint.h"
 #include "gui/main/monitor_dlg.h"
@@ -15,8 +16,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -55,8 +54,8 @@ int RunExport(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     UseUtf8CharacterSet();
     // The day files are where the client keeps them when started from here.
-    SetupDataFolder();
-    const FileLayout files = ChooseFileLayout(InstalledShareFolder(), DataFolder().dataDir);
+    const DataFolderPaths data = SetupDataFolder();
+    const FileLayout files = ChooseFileLayout(InstalledShareFolder(), data.dataDir);
     const QString dat = files.dayFolder.isEmpty() ? QStringLiteral("dat") : files.dayFolder;
     return RunExportCommand(QCoreApplication::arguments(), std::cout, std::cerr, dat);
 }
@@ -96,20 +95,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // One client a user: a second start says so and ends.
+    SingleInstance instance;
+    if (!instance.TryAcquire(QStringLiteral("qorv"))) {
+        ShowMessageBox(nullptr, QStringLiteral("正在运行中..."), kCaptionProgram, BoxButtons::Ok);
+        return 0;
+    }
+
+    const DataFolderPaths data = SetupDataFolder();
+    const FileLayout files = ChooseFileLayout(InstalledShareFolder(), data.dataDir, *datOption);
+    // The client's state outlives its windows: it is saved after they are gone.
+    ClientState state(*server, ClientFiles{data, files.dayFolder});
     MonitorServices services;
     services.daySaveIntervalMs = DaySaveInterval();
-    SetupDataFolder();
-    const FileLayout files =
-        ChooseFileLayout(InstalledShareFolder(), DataFolder().dataDir, *datOption);
     services.soundFolder = files.soundFolder;
-    services.dayFolder = files.dayFolder;
-    CmonitorDlg dlg(services, *server);
-    static SingleInstance instance;  // held until the process ends
-    if (!instance.TryAcquire(QStringLiteral("qorv"))) {
-        ShowMessageBox(&dlg, QStringLiteral("正在运行中..."), kCaptionProgram, BoxButtons::Ok);
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+    CmonitorDlg dlg(state, services);
     // Ended from outside (kill, logout, a closed terminal) or by the desktop
     // session: the day's alerts, the pool and the journal are saved first,
     // and nobody is asked anything (a file that cannot be saved is said on
@@ -132,8 +132,6 @@ int main(int argc, char** argv) {
     // the application's ends when the user has confirmed quitting.
     QObject::connect(&dlg, &QDialog::finished, &app, &QCoreApplication::quit);
     dlg.show();
-    QApplication::exec();
-    // Don't wait for a connection worker to wind down.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    // The connection is closed and its worker joined as the state goes.
+    return QApplication::exec();
 }

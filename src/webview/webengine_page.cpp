@@ -31,6 +31,10 @@ protected:
 class HelpWebView : public QWebEngineView {
 public:
     using QWebEngineView::QWebEngineView;
+    // The page and its profile are both the view's children, the profile
+    // made first and so deleted first; a profile must outlive its pages, or
+    // WebEngine warns at the end of the program and may crash.
+    ~HelpWebView() override { delete page(); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }

@@ -5,15 +5,18 @@
 
 namespace tolvane {
 
-ClientSession::ClientSession(ServerAddress server, const QString& dayFolder, QObject* parent)
+ClientSession::ClientSession(ServerAddress server, const QString& dayFolder,
+                             const QString& catalogueFile, QObject* parent)
     : QObject(parent),
       m_connection(std::move(server), this),
-      m_dayLog(dayFolder, kMaxAlerts, [this](const QString& path, const QString& reason) {
-          // From the writer's thread to this one; dropped if the session is gone.
-          QMetaObject::invokeMethod(
-              this, [this, path, reason] { TellDayFileNotSaved(path, reason); },
-              Qt::QueuedConnection);
-      }) {
+      m_dayLog(dayFolder, kMaxAlerts,
+               [this](const QString& path, const QString& reason) {
+                   // From the writer's thread to this one; dropped if the session is gone.
+                   QMetaObject::invokeMethod(
+                       this, [this, path, reason] { TellDayFileNotSaved(path, reason); },
+                       Qt::QueuedConnection);
+               }),
+      m_catalogueFile(catalogueFile) {
     connect(&m_connection, &ConnectionControl::statusChanged, this, &ClientSession::statusChanged);
     connect(&m_connection, &ConnectionControl::connectEnabledChanged, this,
             &ClientSession::connectEnabledChanged);
@@ -71,6 +74,7 @@ bool ClientSession::SendSetFilter(const std::string& market, const std::string& 
     req["market"] = market;
     req["notifyCnt"] = notifyCnt;
     m_connection.Send(req);
+    m_filterSent = FilterChoice{notifyCnt, market};
     return true;
 }
 

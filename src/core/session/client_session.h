@@ -8,12 +8,15 @@
 #include "core/connection/connection_control.h"
 #include "core/connection/login.h"
 #include "core/session/todays_alerts.h"
+#include "core/settings/alert_catalogue.h"
+#include "core/settings/filter_settings.h"
 
 #include <json/value.h>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <optional>
 #include <string>
 
 namespace tolvane {
@@ -26,8 +29,11 @@ enum class SettingsRequest { Notify, Filter };
 class ClientSession : public QObject {
     Q_OBJECT
 public:
-    // Alerts are kept in dayFolder ("dat" of the working directory when empty).
-    ClientSession(ServerAddress server, const QString& dayFolder, QObject* parent = nullptr);
+    // Alerts are kept in dayFolder ("dat" of the working directory when
+    // empty), the catalogue of alert kinds in catalogueFile (not kept when
+    // empty).
+    ClientSession(ServerAddress server, const QString& dayFolder,
+                  const QString& catalogueFile = QString(), QObject* parent = nullptr);
     ~ClientSession() override;
 
     // Start-up: the client's identity and the login request, the handlers,
@@ -70,6 +76,12 @@ public:
     const std::string& clientId() const { return m_clientId; }
     // The alert kinds the user chose, as the server last sent them.
     std::string chosenKinds() const { return m_szNotifys; }
+    // The catalogue of alert kinds as "cfg" holds it; nothing while "cfg"
+    // is missing or cannot be parsed.
+    const std::optional<AlertCatalogue>& catalogue() const { return m_catalogue; }
+    // The boards and the per-stock cap the server holds for the user: those
+    // of the last accepted login, or of the last accepted change.
+    const FilterChoice& filter() const { return m_filter; }
     const QString& helpUrl() const { return m_strHelpUrl; }
     // The update data of the last accepted login (empty before one).
     const UpdateNotice& updateNotice() const { return m_updateNotice; }
@@ -87,9 +99,9 @@ signals:
     void updateOffered(bool forced);
     // The server refused the login; the session has ended it.
     void loginRefused(const QString& message, const QString& downloadAddress);
-    // The filter settings of an accepted login.
-    void filterReceived(const std::string& notifyCnt, const std::string& market);
-    // The catalogue of alert kinds is stored and chosenKinds() applies.
+    // filter() changed: an accepted login, or an accepted change.
+    void filterChanged();
+    // catalogue() was read again from "cfg" and chosenKinds() applies.
     void catalogueChanged();
     // One alert more at the end of alerts().
     void alertAdded(bool firstCategory);
@@ -106,6 +118,7 @@ private:
     void OnRefused(const LoginReply& r);
     void OnSettingsReply(SettingsRequest request, const Json::Value& msg);
     void SaveDayAlertsIfChanged();
+    void ReadCatalogue();
     void TellDayFileNotSaved(const QString& path, const QString& reason);
 
     ConnectionControl m_connection;
@@ -115,6 +128,11 @@ private:
     std::string m_osDescription;
     char m_szNotifys[1024] = {};  // cut to fit, as the server may send any length
     QString m_strHelpUrl;
+    QString m_catalogueFile;
+    std::string m_catalogueText;  // what m_catalogue was read from
+    std::optional<AlertCatalogue> m_catalogue;
+    FilterChoice m_filter;
+    FilterChoice m_filterSent;  // the change awaiting the server's answer
     UpdateNotice m_updateNotice;
     bool m_bUpdateOffered = false;  // the update is offered once per run
     bool m_ended = false;

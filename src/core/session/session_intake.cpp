@@ -26,7 +26,7 @@ void ClientSession::OnAlarmsReply(const Json::Value& msg) {
     // Only what the panel can show is kept: a catalogue without bounds would
     // fill "cfg" and be read again at every start.
     int leftOut = 0;
-    StoreCatalogue(list ? CatalogueWithinBound(*list, &leftOut) : Json::Value());
+    StoreCatalogue(m_catalogueFile, list ? CatalogueWithinBound(*list, &leftOut) : Json::Value());
     if (leftOut > 0) {
         qWarning(
             "alert catalogue too long: %d entries past the first %d headings and %d items "
@@ -36,6 +36,19 @@ void ClientSession::OnAlarmsReply(const Json::Value& msg) {
     Json::Value ack(Json::objectValue);
     ack["type"] = protocol::kTypeAlarmsAck;
     m_connection.Send(ack);
+    ReadCatalogue();
+}
+
+void ClientSession::ReadCatalogue() {
+    // The panel is built from what "cfg" holds, as a start without a
+    // connection would find it.
+    std::string text = ReadCatalogueCache(m_catalogueFile);
+    if (!m_catalogue || text != m_catalogueText) {
+        m_catalogue = ParseAlertCatalogue(text);
+        m_catalogueText = std::move(text);
+        // Said once for each catalogue, not at every login.
+        if (m_catalogue) WarnOfLeftOutKinds(*m_catalogue);
+    }
     emit catalogueChanged();
 }
 

@@ -33,9 +33,10 @@ void ClientSession::OnAccepted(const LoginReply& r) {
     }
 
     CopyCut(m_szNotifys, sizeof m_szNotifys, r.notifys);
-    emit filterReceived(r.notifyCnt, r.market);
-    if (r.updateNs != "1" && CatalogueCacheExists()) {
-        emit catalogueChanged();
+    m_filter = FilterChoice{r.notifyCnt, r.market};
+    emit filterChanged();
+    if (r.updateNs != "1" && CatalogueCacheExists(m_catalogueFile)) {
+        ReadCatalogue();
     } else {
         Json::Value req(Json::objectValue);
         req["type"] = protocol::kTypeAlarms;

@@ -18,6 +18,10 @@ void ClientSession::OnSettingsReply(SettingsRequest request, const Json::Value& 
     // Exactly "0" (a JSON number 0 reads as that text too); anything else,
     // or no "ret" at all, is a refusal.
     const bool accepted = MemberText(msg, "ret") == "0";
+    if (accepted && request == SettingsRequest::Filter) {
+        m_filter = m_filterSent;
+        emit filterChanged();
+    }
     emit settingsReplied(request, accepted,
                          accepted ? QString() : AnsiToQString(MemberText(msg, "errMsg")));
 }

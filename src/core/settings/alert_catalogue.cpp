@@ -3,6 +3,8 @@
 #include "core/wire/json_text.h"
 #include "platform/core/text_codec.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>
 
 namespace tolvane {
@@ -86,6 +88,17 @@ std::string SelectionText(const std::vector<int>& tickedKinds) {
     std::string text;
     for (int kind : tickedKinds) text += "<" + std::to_string(kind) + ">";
     return text;
+}
+
+void WarnOfLeftOutKinds(const AlertCatalogue& catalogue) {
+    for (const std::string& idx : catalogue.leftOut)
+        qWarning("alert kind \"%s\" left out: its number is outside 0..999", idx.c_str());
+    if (catalogue.headingsPastBound > 0 || catalogue.itemsPastBound > 0)
+        qWarning(
+            "alert catalogue too long: %d headings and %d items past the first %d and %d "
+            "left out",
+            catalogue.headingsPastBound, catalogue.itemsPastBound, kMaxCatalogueHeadings,
+            kMaxCatalogueItems);
 }
 
 }  // namespace tolvane

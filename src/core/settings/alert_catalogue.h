@@ -49,6 +49,10 @@ struct AlertCatalogue {
 // array longer than the bounds gives its first 50 headings and 150 items.
 std::optional<AlertCatalogue> ParseAlertCatalogue(const std::string& cfgText);
 
+// One warning on standard error for each kind and each bound the catalogue
+// left out; nothing when it left out nothing.
+void WarnOfLeftOutKinds(const AlertCatalogue& catalogue);
+
 // The entries of the server's catalogue that the panel can show, in order:
 // the first kMaxCatalogueHeadings headings and kMaxCatalogueItems items.
 // `leftOut` counts the others. What is not an array is kept as it is.

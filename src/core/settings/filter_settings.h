@@ -11,6 +11,13 @@ namespace tolvane {
 
 using BoardTicks = std::array<bool, 4>;
 
+// The filter as the server holds it: the per-stock cap and the board mask,
+// both as the server's texts.
+struct FilterChoice {
+    std::string notifyCnt;
+    std::string market;
+};
+
 // Bit i of the mask ticks board i; bits above the fourth are ignored and
 // text that is not a number gives no ticks.
 BoardTicks TicksFromMarket(const std::string& market);

@@ -12,7 +12,7 @@ DataFolderPaths& Paths() {
 }
 }  // namespace
 
-const DataFolderPaths& SetupDataFolder(const QString& appDataDir) {
+DataFolderPaths SetupDataFolder(const QString& appDataDir) {
     DataFolderPaths& p = Paths();
     p.dataDir = appDataDir + QLatin1Char('/') + QLatin1String(kDataFolderName) + QLatin1Char('/');
     if (!QFileInfo::exists(p.dataDir)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The per-user folder of the program's own files ("qorv" under the user's
-// data folder) and the paths of the files in it. Filled once at start-up.
+// data folder) and the paths of the files in it.
 #include <QString>
 
 namespace tolvane {
@@ -24,7 +24,7 @@ QString UserAppDataDir();
 // Builds the paths under appDataDir and creates the "qorv" folder when no file
 // or folder of that name exists. Failures are silent: later writes then fail
 // and reads find nothing.
-const DataFolderPaths& SetupDataFolder(const QString& appDataDir = UserAppDataDir());
+DataFolderPaths SetupDataFolder(const QString& appDataDir = UserAppDataDir());
 
 // The paths built by SetupDataFolder (empty before it ran).
 const DataFolderPaths& DataFolder();

@@ -3,7 +3,6 @@
 #include "core/alerts/alert_export.h"
 #include "core/alerts/alerts_workbook.h"
 #include "core/pool/dock_position.h"
-#include "core/storage/data_folder.h"
 #include "core/wire/protocol.h"
 #include "gui/fund/finance_dlg.h"
 #include "gui/list/list_scroll.h"
@@ -42,10 +41,11 @@ constexpr int kAlphaMin = 100;
 constexpr int kAlphaMax = 255;
 }  // namespace
 
-CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
+CmonitorDlg::CmonitorDlg(ClientState& state, MonitorServices services)
     : CTemplateDlg(MainTemplate(), nullptr),
       m_services(std::move(services)),
-      m_session(std::move(server), m_services.dayFolder),
+      m_state(state),
+      m_session(state.session()),
       m_alarmList(m_session.alerts(), this) {
     CompleteServices(m_services);
     m_hIcon = AppIcon();
@@ -86,12 +86,11 @@ void CmonitorDlg::ObserveSession() {
     connect(&m_session, &ClientSession::updateOffered, this, &CmonitorDlg::OnUpdateOffered);
     connect(&m_session, &ClientSession::loginRefused, this, &CmonitorDlg::OnLoginRefused);
     connect(&m_session, &ClientSession::settingsReplied, this, &CmonitorDlg::OnSettingsReplied);
-    connect(&m_session, &ClientSession::filterReceived, this,
-            [this](const std::string& notifyCnt, const std::string& market) {
-                m_pFilterDlg->ApplyFilterSettings(notifyCnt, market);
-            });
-    connect(&m_session, &ClientSession::catalogueChanged, this,
-            [this] { m_pPercentDlg->BuildCatalogue(m_session.chosenKinds()); });
+    connect(&m_session, &ClientSession::filterChanged, this,
+            [this] { m_pFilterDlg->ApplyFilterSettings(m_session.filter()); });
+    connect(&m_session, &ClientSession::catalogueChanged, this, [this] {
+        m_pPercentDlg->BuildCatalogue(m_session.catalogue(), m_session.chosenKinds());
+    });
     connect(&m_session, &ClientSession::dayFileNotSaved, this,
             [this](const QString& path, const QString& reason) {
                 ShowMessageBox(this,
@@ -153,8 +152,6 @@ QCheckBox* CmonitorDlg::checkBox(int id) const { return controlAs<QCheckBox>(id)
 QLabel* CmonitorDlg::statusLine() const { return controlAs<QLabel>(IDC_STATUS); }
 
 void CmonitorDlg::OnInitDialog() {
-    SetupDataFolder();
-
     // Centre on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -381,7 +378,7 @@ void CmonitorDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CmonitorDlg::SaveAll() {
-    m_session.SaveDayAlerts();
+    m_state.SaveAll();
     m_pCandidateDlg->SavePool();
     m_pFinanceDlg->SaveJournal();
 }
@@ -389,7 +386,7 @@ void CmonitorDlg::SaveAll() {
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,
     // the pool and the journal.
-    m_session.End();
+    m_state.End();
     SaveAll();
     m_services.exitProcess(code);
 }

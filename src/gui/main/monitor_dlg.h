@@ -1,9 +1,10 @@
 #pragma once
 // The main window: the alert list, the row of commands below it, the status
-// line, and the popups. It observes the client session, which holds the
-// connection, the login and the day's alerts, and gives it the user's
-// commands; it keeps no state of its own beyond its controls.
-#include "core/session/client_session.h"
+// line, and the popups. It observes the client's state it is handed (the
+// session with the connection, the login and the day's alerts; the pool;
+// the journal) and gives it the user's commands; it keeps no state of its
+// own beyond its controls.
+#include "core/client/client_state.h"
 #include "gui/alerts/alarm_list.h"
 #include "gui/dialog/template_dialog.h"
 #include "gui/main/monitor_services.h"
@@ -34,10 +35,11 @@ inline constexpr int kListGapAbove = 5;  // list bottom lies this far above "预
 class CmonitorDlg : public CTemplateDlg {
     Q_OBJECT
 public:
-    explicit CmonitorDlg(MonitorServices services = {}, ServerAddress server = {});
+    // `state` outlives the window.
+    explicit CmonitorDlg(ClientState& state, MonitorServices services = {});
     ~CmonitorDlg() override;
 
-    // Start-up after the single-instance check: data folder, layout, popups,
+    // Start-up after the single-instance check: layout, popups,
     // opacity, topmost, identity, handlers, timers. The day's alerts and the
     // first connect follow as soon as the window has first been painted, so
     // a full day's file never holds up the window.
@@ -69,14 +71,12 @@ public:
     // Saves what the user keeps: the day's alerts, the pool, the journal.
     void SaveAll();
 
-    // Ends the process at once, after the connection is closed and the day's
+    // Ends the program, after the connection is closed and the day's
     // alerts, the pool and the journal are saved.
     void EndProcess(int code);
 
     const MonitorServices& services() const { return m_services; }
 
-    ClientSession& session() { return m_session; }
-    const ClientSession& session() const { return m_session; }
     bool soundOn() const { return m_bSoundOn; }
 
     // The controls and the popups, for the tests.
@@ -110,7 +110,8 @@ private:
     void OnAlertAdded(bool firstCategory);
 
     MonitorServices m_services;
-    ClientSession m_session;
+    ClientState& m_state;
+    ClientSession& m_session;
     CAlarmList m_alarmList;
     QIcon m_hIcon;
     int m_nListHeight = 0;

@@ -5,8 +5,7 @@
 #include "platform/gui/sound_player.h"
 #include "platform/gui/url_opener.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <QCoreApplication>
 
 namespace tolvane {
 
@@ -22,10 +21,7 @@ void CompleteServices(MonitorServices& services) {
         };
     }
     if (!services.exitProcess) {
-        services.exitProcess = [](int code) {
-            std::fflush(nullptr);
-            std::_Exit(code);
-        };
+        services.exitProcess = [](int code) { QCoreApplication::exit(code); };
     }
 }
 

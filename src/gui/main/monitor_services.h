@@ -20,12 +20,11 @@ struct MonitorServices {
     std::shared_ptr<SoundPlayer> sound;            // default: Qt Multimedia
     std::shared_ptr<UrlOpener> opener;             // default: the user's web browser
     std::shared_ptr<MarketWindows> marketWindows;  // default: this desktop's windows
-    std::function<void(int)> exitProcess;          // ends the process at once
+    std::function<void(int)> exitProcess;          // default: quits the event loop with the code
     WebPageLoader webPages;                        // default: the browser-engine plugin
     // Asks where to save a file, starting at `suggested`; "" when cancelled.
     std::function<QString(QWidget* owner, const QString& suggested)>
         askSaveFile;                              // default: a dialog
-    QString dayFolder;                            // day files; "" = "dat" of the working directory
     QString soundFolder = QStringLiteral("dat");  // 1.wav, 2.wav; relative: the working directory
     int daySaveIntervalMs = 30000;                // how often a changed day log is written (ms)
 };

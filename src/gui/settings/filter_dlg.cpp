@@ -44,9 +44,9 @@ CFilterDlg::CFilterDlg(QWidget* owner, SendFilter send)
     control(IDC_BOARD_SH)->setFocus();
 }
 
-void CFilterDlg::ApplyFilterSettings(const std::string& notifyCnt, const std::string& market) {
-    controlAs<QLineEdit>(IDC_ALERT_CAP)->setText(AnsiToQString(notifyCnt));
-    const BoardTicks ticks = TicksFromMarket(market);
+void CFilterDlg::ApplyFilterSettings(const FilterChoice& filter) {
+    controlAs<QLineEdit>(IDC_ALERT_CAP)->setText(AnsiToQString(filter.notifyCnt));
+    const BoardTicks ticks = TicksFromMarket(filter.market);
     for (int i = 0; i < 4; ++i)
         controlAs<QCheckBox>(IDC_BOARD_SH + i)->setChecked(ticks[std::size_t(i)]);
 }

@@ -25,8 +25,8 @@ public:
 
     explicit CFilterDlg(QWidget* owner, SendFilter send = {});
 
-    // The values of an accepted login: the cap as it came, the boards from its bits.
-    void ApplyFilterSettings(const std::string& notifyCnt, const std::string& market);
+    // The values the server holds: the cap as it came, the boards from its bits.
+    void ApplyFilterSettings(const FilterChoice& filter);
 
     void OnOK();      // checks, then sends; the reply closes the dialog
     void OnCancel();  // hides; the controls keep what the user entered

@@ -1,14 +1,11 @@
 #include "gui/settings/percent_dlg.h"
 
-#include "core/settings/alert_catalogue.h"
-#include "core/storage/catalogue_cache.h"
 #include "gui/list/list_scroll.h"
 #include "gui/settings/alarms_panel.h"
 #include "platform/gui/message_box.h"
 
 #include <QPushButton>
 #include <QWheelEvent>
-#include <QtGlobal>
 
 namespace tolvane {
 
@@ -45,18 +42,9 @@ CPercentDlg::CPercentDlg(QWidget* owner, SendNotify send)
     CentreOnScreen();
 }
 
-void CPercentDlg::BuildCatalogue(const std::string& selection) {
-    if (m_built) return;
-    const std::optional<AlertCatalogue> catalogue = ParseAlertCatalogue(ReadCatalogueCache());
-    if (!catalogue) return;
-    for (const std::string& idx : catalogue->leftOut)
-        qWarning("alert kind \"%s\" left out: its number is outside 0..999", idx.c_str());
-    if (catalogue->headingsPastBound > 0 || catalogue->itemsPastBound > 0)
-        qWarning(
-            "alert catalogue too long: %d headings and %d items past the first %d and %d "
-            "left out",
-            catalogue->headingsPastBound, catalogue->itemsPastBound, kMaxCatalogueHeadings,
-            kMaxCatalogueItems);
+void CPercentDlg::BuildCatalogue(const std::optional<AlertCatalogue>& catalogue,
+                                 const std::string& selection) {
+    if (m_built || !catalogue) return;
     m_panel->Build(*catalogue);
     m_panel->TickFrom(selection);
     m_panel->show();

@@ -1,10 +1,12 @@
 #pragma once
 // Custom alert settings (template 104, "自定义预警"): the kinds of alerts the
-// server sends, chosen on a panel built once per run from the cached
-// catalogue "cfg", and sent with "确定".
+// server sends, chosen on a panel built once per run from the catalogue the
+// session read from "cfg", and sent with "确定".
+#include "core/settings/alert_catalogue.h"
 #include "gui/dialog/popup_dialog.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tolvane {
@@ -24,10 +26,12 @@ public:
 
     explicit CPercentDlg(QWidget* owner, SendNotify send = {});
 
-    // Fills the panel from "cfg" and ticks the kinds the selection names.
-    // Once built, later calls do nothing; while "cfg" cannot be read or
-    // parsed the panel stays unbuilt and the next call tries again.
-    void BuildCatalogue(const std::string& selection);
+    // Fills the panel from the catalogue and ticks the kinds the selection
+    // names. Once built, later calls do nothing; without a catalogue (no
+    // "cfg", or one that does not parse) the panel stays unbuilt and the
+    // next call tries again.
+    void BuildCatalogue(const std::optional<AlertCatalogue>& catalogue,
+                        const std::string& selection);
 
     void OnOK();      // sends the ticked kinds; none ticked is refused
     void OnCancel();  // hides; the ticks stay as they are

@@ -11,6 +11,11 @@
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
 
+#include <QFile>
+#include <QtGlobal>
+
+#include <vector>
+
 namespace tolvane::test {
 namespace {
 
@@ -231,7 +236,7 @@ Json::Value TwoKinds() {
 
 TEST_F(SessionTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     Start();
-    ASSERT_TRUE(StoreCatalogue(TwoKinds()));
+    ASSERT_TRUE(StoreCatalogue(data.cfgFile, TwoKinds()));
     Json::Value first = AcceptedLogin();
     first["notifys"] = "<2>";
     LogIn(first);
@@ -261,9 +266,75 @@ TEST_F(SessionTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
     EXPECT_EQ(cataloguesChanged, 2);
     Json::Value cached;
-    ASSERT_TRUE(ParseJson(ReadCatalogueCache(), cached));
+    ASSERT_TRUE(ParseJson(ReadCatalogueCache(data.cfgFile), cached));
     ASSERT_EQ(cached.size(), 3u);
     EXPECT_EQ(MemberText(cached[2], "idx"), "3");
+}
+
+// Every "alert catalogue" warning the session gives while it lives.
+class CatalogueWarnings {
+public:
+    CatalogueWarnings() : m_previous(qInstallMessageHandler(&Record)) { s_lines = &m_lines; }
+    ~CatalogueWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const std::vector<QString>& lines() const { return m_lines; }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && s_lines && text.startsWith(QStringLiteral("alert catalogue")))
+            s_lines->push_back(text);
+    }
+    static inline std::vector<QString>* s_lines = nullptr;
+    QtMessageHandler m_previous;
+    std::vector<QString> m_lines;
+};
+
+TEST_F(SessionTest, TheCatalogueIsReadFromTheCacheAndNoneWhileItCannotBeParsed) {
+    Start();
+    {
+        QFile cfg(data.cfgFile);
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write("\x01garbage");
+    }
+    LogIn();
+    EXPECT_EQ(cataloguesChanged, 1);
+    EXPECT_FALSE(session->catalogue().has_value());
+
+    ASSERT_TRUE(StoreCatalogue(data.cfgFile, TwoKinds()));
+    peer.CloseClient();
+    ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
+    ReconnectTick();
+    LogIn();
+    EXPECT_EQ(cataloguesChanged, 2);
+    ASSERT_TRUE(session->catalogue().has_value());
+    ASSERT_EQ(session->catalogue()->rows.size(), 2u);
+    EXPECT_EQ(session->catalogue()->rows[1].caption, "跌速");
+}
+
+TEST_F(SessionTest, ACataloguePastTheBoundIsSaidOnceNotAtEveryLogin) {
+    Json::Value catalogue(Json::arrayValue);
+    for (int i = 0; i < kMaxCatalogueItems + 3; ++i) {
+        Json::Value item(Json::objectValue);
+        item["tp"] = "item";
+        item["name"] = "预警";
+        item["idx"] = i % 1000;
+        catalogue.append(item);
+    }
+    ASSERT_TRUE(StoreCatalogue(data.cfgFile, catalogue));
+    CatalogueWarnings warnings;
+    Start();
+    LogIn();
+    peer.CloseClient();
+    ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
+    ReconnectTick();
+    LogIn();
+    EXPECT_EQ(cataloguesChanged, 2);
+    ASSERT_EQ(warnings.lines().size(), 1u);
+    EXPECT_TRUE(warnings.lines()[0].contains(QStringLiteral("0 headings and 3 items")))
+        << warnings.lines()[0].toStdString();
+    EXPECT_EQ(session->catalogue()->rows.size(), std::size_t(kMaxCatalogueItems));
 }
 
 TEST_F(SessionTest, CatalogueIsStoredAndAcknowledged) {
@@ -271,7 +342,7 @@ TEST_F(SessionTest, CatalogueIsStoredAndAcknowledged) {
     // What an observer finds in the cache when it is told.
     std::vector<std::string> cachedWhenChanged;
     QObject::connect(session.get(), &ClientSession::catalogueChanged,
-                     [&] { cachedWhenChanged.push_back(ReadCatalogueCache()); });
+                     [&] { cachedWhenChanged.push_back(ReadCatalogueCache(data.cfgFile)); });
     LogIn();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarms") == 1; }));
     Json::Value catalogue(Json::objectValue);
@@ -284,7 +355,7 @@ TEST_F(SessionTest, CatalogueIsStoredAndAcknowledged) {
     peer.Send(catalogue, true);
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("alarmsAck") == 1; }));
     const std::string stored = "[{\"idx\":1,\"name\":\"涨速\",\"tp\":\"0\"}]\n";
-    EXPECT_EQ(ReadCatalogueCache(), stored);
+    EXPECT_EQ(ReadCatalogueCache(data.cfgFile), stored);
     // Observers build from what was just stored.
     EXPECT_EQ(cachedWhenChanged, std::vector<std::string>{stored});
 }
@@ -311,7 +382,7 @@ TEST_F(SessionTest, AHugeCatalogueIsKeptWithinTheBoundOfTheSettingsPanel) {
     EXPECT_EQ(cataloguesChanged, 1);
     // "cfg" keeps only what the panel shows, and the next start reads it.
     Json::Value cached;
-    ASSERT_TRUE(ParseJson(ReadCatalogueCache(), cached));
+    ASSERT_TRUE(ParseJson(ReadCatalogueCache(data.cfgFile), cached));
     ASSERT_TRUE(cached.isArray());
     EXPECT_EQ(cached.size(), Json::ArrayIndex(kMaxCatalogueHeadings + kMaxCatalogueItems));
     EXPECT_EQ(MemberText(cached[kMaxCatalogueHeadings], "idx"), "0");

@@ -42,7 +42,7 @@ void SessionTest::SetUp() {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home.filePath("system"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("config"));
-    SetupDataFolder(home.filePath("data"));
+    data = SetupDataFolder(home.filePath("data"));
     ResetCoreState();
     SetTodayOverride(std::string("20261215"));
 }
@@ -57,8 +57,8 @@ void SessionTest::Start(bool withPeer, quint16 port) {
     ServerAddress address;
     address.host = "127.0.0.1";
     address.port = port != 0 ? port : withPeer ? peer.port() : ClosedLoopbackPort();
-    session =
-        std::make_unique<ClientSession>(address, dayFolder.isEmpty() ? home.path() : dayFolder);
+    session = std::make_unique<ClientSession>(
+        address, dayFolder.isEmpty() ? home.path() : dayFolder, data.cfgFile);
     ClientSession* s = session.get();
     QObject::connect(s, &ClientSession::statusChanged,
                      [this](const QString& text) { statuses.push_back(text); });
@@ -72,10 +72,9 @@ void SessionTest::Start(bool withPeer, quint16 port) {
                      [this](const QString& message, const QString& downloadAddress) {
                          loginRefusals.push_back({message, downloadAddress});
                      });
-    QObject::connect(s, &ClientSession::filterReceived,
-                     [this](const std::string& notifyCnt, const std::string& market) {
-                         filters.push_back({notifyCnt, market});
-                     });
+    QObject::connect(s, &ClientSession::filterChanged, [this, s] {
+        filters.push_back({s->filter().notifyCnt, s->filter().market});
+    });
     QObject::connect(s, &ClientSession::catalogueChanged, [this] { ++cataloguesChanged; });
     QObject::connect(s, &ClientSession::alertAdded,
                      [this](bool firstCategory) { alertsAdded.push_back(firstCategory); });

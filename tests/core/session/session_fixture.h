@@ -3,6 +3,7 @@
 // the program's start runs and records every signal the session gives its
 // observers, so tests see what a window would be told.
 #include "core/session/client_session.h"
+#include "core/storage/data_folder.h"
 #include "test_peer.h"
 #include "wait.h"
 
@@ -27,7 +28,7 @@ struct LoginRefusal {
 bool operator==(const LoginRefusal& a, const LoginRefusal& b);
 void PrintTo(const LoginRefusal& r, std::ostream* os);
 
-// What filterReceived carried.
+// What filter() held at each filterChanged.
 struct FilterSettings {
     std::string notifyCnt;
     std::string market;
@@ -67,6 +68,7 @@ protected:
     bool ConnectEnabled() const { return session->connectEnabled(); }
 
     QTemporaryDir home;
+    DataFolderPaths data;  // the data folder's files, under home
     TestPeer peer;
     std::unique_ptr<ClientSession> session;
     int saveIntervalMs = kDaySaveIntervalMs;  // set before Start()

@@ -84,5 +84,35 @@ TEST_F(SessionTest, TheLoginsFilterSettingsAreReported) {
     EXPECT_EQ(filters, (std::vector<FilterSettings>{{"7", "10"}}));
 }
 
+TEST_F(SessionTest, TheFilterIsWhatTheServerAcceptedLast) {
+    Start();
+    Json::Value login = AcceptedLogin();
+    login["market"] = "15";
+    login["notifyCnt"] = "3";
+    LogIn(login);
+    ASSERT_EQ(filters.size(), 1u);
+
+    // Refused: the server still holds the login's values.
+    ASSERT_TRUE(session->SendSetFilter("1", "9"));
+    peer.Send(Reply("setFilter", "1", "板块设置有误"));
+    ASSERT_TRUE(WaitUntil([&] { return settingsReplies.size() == 1; }));
+    EXPECT_EQ(filters, (std::vector<FilterSettings>{{"3", "15"}}));
+    EXPECT_EQ(session->filter().market, "15");
+
+    // Accepted: what was sent is what the server holds now.
+    ASSERT_TRUE(session->SendSetFilter("2", "5"));
+    peer.Send(Reply("setFilter", "0"));
+    ASSERT_TRUE(WaitUntil([&] { return settingsReplies.size() == 2; }));
+    EXPECT_EQ(filters, (std::vector<FilterSettings>{{"3", "15"}, {"5", "2"}}));
+    EXPECT_EQ(session->filter().notifyCnt, "5");
+    EXPECT_EQ(session->filter().market, "2");
+
+    // An accepted alert-kind change leaves the filter alone.
+    ASSERT_TRUE(session->SendSetNotify("<1>"));
+    peer.Send(Reply("setNotify", "0"));
+    ASSERT_TRUE(WaitUntil([&] { return settingsReplies.size() == 3; }));
+    EXPECT_EQ(filters.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -96,11 +96,11 @@ TEST(DayAlertsTest, KeepNewestLinesDropsTheOldestWholeLines) {
 
 TEST(CatalogueCacheTest, StoresCompactTextAndReadsItBack) {
     QTemporaryDir base;
-    SetupDataFolder(base.path());
-    EXPECT_FALSE(CatalogueCacheExists());
-    ASSERT_TRUE(StoreCatalogue(Json::Value(Json::arrayValue)));
-    EXPECT_TRUE(CatalogueCacheExists());
-    EXPECT_EQ(ReadCatalogueCache(), "[]\n");
+    const QString cfg = SetupDataFolder(base.path()).cfgFile;
+    EXPECT_FALSE(CatalogueCacheExists(cfg));
+    ASSERT_TRUE(StoreCatalogue(cfg, Json::Value(Json::arrayValue)));
+    EXPECT_TRUE(CatalogueCacheExists(cfg));
+    EXPECT_EQ(ReadCatalogueCache(cfg), "[]\n");
 
     Json::Value entry;
     entry["tp"] = "1";
@@ -108,10 +108,14 @@ TEST(CatalogueCacheTest, StoresCompactTextAndReadsItBack) {
     entry["idx"] = 7;
     Json::Value arr(Json::arrayValue);
     arr.append(entry);
-    ASSERT_TRUE(StoreCatalogue(arr));
-    EXPECT_EQ(ReadCatalogueCache(), "[{\"idx\":7,\"name\":\"涨速\",\"tp\":\"1\"}]\n");
-    ASSERT_TRUE(StoreCatalogue(Json::Value()));  // a catalogue message without "arrAlarms"
-    EXPECT_EQ(ReadCatalogueCache(), "null\n");
+    ASSERT_TRUE(StoreCatalogue(cfg, arr));
+    EXPECT_EQ(ReadCatalogueCache(cfg), "[{\"idx\":7,\"name\":\"涨速\",\"tp\":\"1\"}]\n");
+    ASSERT_TRUE(StoreCatalogue(cfg, Json::Value()));  // a catalogue message without "arrAlarms"
+    EXPECT_EQ(ReadCatalogueCache(cfg), "null\n");
+    // Without a place, nothing is kept and nothing is found.
+    EXPECT_FALSE(StoreCatalogue(QString(), arr));
+    EXPECT_FALSE(CatalogueCacheExists(QString()));
+    EXPECT_EQ(ReadCatalogueCache(QString()), "");
 }
 
 }  // namespace

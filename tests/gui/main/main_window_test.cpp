@@ -163,7 +163,7 @@ TEST_F(MonitorTest, ClearListAsksOnlyWhenThereIsSomethingToClear) {
 
     answers = {BoxAnswer::Yes};
     dlg->OnClearList();
-    EXPECT_TRUE(dlg->session().dayLog().empty());
+    EXPECT_TRUE(state->session().dayLog().empty());
     EXPECT_EQ(dlg->alarmList().rowCount(), 0);
 }
 

@@ -2,6 +2,7 @@
 // A main window wired to a scripted peer, recording sounds, addresses opened,
 // message boxes and process exits instead of making them.
 #include "box_recorder.h"
+#include "core/client/client_state.h"
 #include "core/connection/connection_state.h"
 #include "core/wire/json_text.h"
 #include "gui/main/monitor_dlg.h"
@@ -42,6 +43,7 @@ protected:
         // The connection ends before the window, so no worker hands it more.
         ResetProcessState();
         dlg.reset();
+        state.reset();
     }
 
     // Builds the window against the peer (or a closed port, or the given
@@ -52,13 +54,14 @@ protected:
         services.opener = opener;
         services.marketWindows = market;
         services.exitProcess = [this](int code) { exits.push_back(code); };
-        services.dayFolder = home.path();
         services.daySaveIntervalMs = saveIntervalMs;
         services.askSaveFile = askSaveFile;
         ServerAddress address;
         address.host = "127.0.0.1";
         address.port = port != 0 ? port : withPeer ? peer.port() : ClosedLoopbackPort();
-        dlg = std::make_unique<CmonitorDlg>(services, address);
+        state = std::make_unique<ClientState>(
+            address, ClientFiles{SetupDataFolder(home.filePath("data")), home.path()});
+        dlg = std::make_unique<CmonitorDlg>(*state, services);
         dlg->OnInitDialog();
         dlg->show();
         ASSERT_TRUE(WaitUntil([&] { return dlg->startUpFinished(); }));
@@ -68,15 +71,15 @@ protected:
     void LogIn(const Json::Value& reply = AcceptedLogin()) {
         ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") > 0; }));
         peer.Send(reply);
-        ASSERT_TRUE(WaitUntil([&] { return dlg->session().loggedIn(); }))
-            << "state " << dlg->session().connectionState() << " boxes " << boxes.size()
+        ASSERT_TRUE(WaitUntil([&] { return state->session().loggedIn(); }))
+            << "state " << state->session().connectionState() << " boxes " << boxes.size()
             << " exits " << exits.size() << " conns " << peer.connections() << " reqs "
             << peer.received().size();
     }
 
     // One tick of the 5-second reconnect timer, past the once-a-second guard.
     void ReconnectTick() {
-        dlg->session().connection().ForgetLastAttempt();
+        state->session().connection().ForgetLastAttempt();
         dlg->OnReconnectTimer();
     }
 
@@ -84,7 +87,7 @@ protected:
     void AddAlert(const std::string& text) {
         Json::Value alert;
         ASSERT_TRUE(ParseJson(text, alert));
-        dlg->session().OnStock(alert);
+        state->session().OnStock(alert);
     }
 
     // An accepted login that names this version and update.
@@ -93,7 +96,7 @@ protected:
         reply["latestVer"] = latest;
         reply["updateMsg"] = message;
         reply["dl"] = address;
-        dlg->session().OnLoginReply(reply);
+        state->session().OnLoginReply(reply);
     }
 
     QString Status() const;
@@ -101,6 +104,7 @@ protected:
 
     QTemporaryDir home;
     TestPeer peer;
+    std::unique_ptr<ClientState> state;  // outlives the window
     std::unique_ptr<CmonitorDlg> dlg;
     std::shared_ptr<RecordingSoundPlayer> sound;
     std::shared_ptr<RecordingUrlOpener> opener;

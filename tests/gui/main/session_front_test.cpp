@@ -99,9 +99,9 @@ TEST_F(MonitorTest, SettingsRepliesCloseTheDialogOrShowTheServersError) {
         reply["ret"] = c.ret;
         reply["errMsg"] = "板块设置有误";
         if (notify)
-            dlg->session().OnSetNotifyReply(reply);
+            state->session().OnSetNotifyReply(reply);
         else
-            dlg->session().OnSetFilterReply(reply);
+            state->session().OnSetFilterReply(reply);
         if (std::string(c.ret) == "0") {
             EXPECT_FALSE(dialog->isVisible());
             EXPECT_TRUE(boxes.empty());
@@ -143,7 +143,7 @@ TEST_F(MonitorTest, TheCatalogueTheSessionReportsBuildsThePanelWithTheChosenKind
         catalogue.append(entry);
     }
     Start();
-    ASSERT_TRUE(StoreCatalogue(catalogue));
+    ASSERT_TRUE(StoreCatalogue(state->files().data.cfgFile, catalogue));
     Json::Value login = AcceptedLogin();
     login["notifys"] = "<2>";
     LogIn(login);

@@ -100,17 +100,17 @@ TEST_F(FilterDlgTest, LaidOutFromItsTemplate) {
 }
 
 TEST_F(FilterDlgTest, TheLoginsValuesFillTheControls) {
-    dlg.ApplyFilterSettings("20", "5");
+    dlg.ApplyFilterSettings({"20", "5"});
     EXPECT_EQ(Cap()->text(), "20");
     EXPECT_EQ(dlg.ticks(), (BoardTicks{true, false, true, false}));
-    dlg.ApplyFilterSettings("3", "16");
+    dlg.ApplyFilterSettings({"3", "16"});
     EXPECT_EQ(dlg.ticks(), (BoardTicks{false, false, false, false}));
     EXPECT_EQ(dlg.notifyCnt(), "3");
     EXPECT_EQ(dlg.market(), "0");
 }
 
 TEST_F(FilterDlgTest, OkSendsTheCheckedValuesOrSaysWhatIsWrong) {
-    dlg.ApplyFilterSettings("3", "15");
+    dlg.ApplyFilterSettings({"3", "15"});
     dlg.controlAs<QPushButton>(1007)->click();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], std::make_pair(std::string("15"), std::string("3")));
@@ -132,7 +132,7 @@ TEST_F(FilterDlgTest, OkSendsTheCheckedValuesOrSaysWhatIsWrong) {
 }
 
 TEST_F(FilterDlgTest, CancelHidesAndKeepsWhatWasTicked) {
-    dlg.ApplyFilterSettings("3", "1");
+    dlg.ApplyFilterSettings({"3", "1"});
     dlg.show();
     Board(3)->setChecked(true);
     dlg.controlAs<QPushButton>(1008)->click();

@@ -3,8 +3,7 @@
 // what "确定" and "取消" do.
 #include "gui/settings/percent_dlg.h"
 #include "box_recorder.h"
-#include "core/storage/catalogue_cache.h"
-#include "core/storage/data_folder.h"
+#include "core/wire/json_text.h"
 #include "gui/list/list_scroll.h"
 #include "gui/settings/alarms_panel.h"
 #include "platform/gui/message_box.h"
@@ -53,6 +52,11 @@ Json::Value Item(const char* name, const Json::Value& idx, const char* vip = "0"
 }
 
 // 涨跌 | 1 快速拉升--->abc | 11 涨停 (vip) | 111 跌停 | 成交 | 5 大单
+// The catalogue as the session reads it from "cfg".
+std::optional<AlertCatalogue> Parsed(const Json::Value& catalogue) {
+    return ParseAlertCatalogue(WriteCompactJson(catalogue));
+}
+
 Json::Value SmallCatalogue() {
     Json::Value c(Json::arrayValue);
     c.append(Heading("涨跌"));
@@ -81,7 +85,6 @@ protected:
         ASSERT_TRUE(utf8.ok());
         ASSERT_TRUE(home.isValid());
         ResetProcessState();
-        SetupDataFolder(home.path());
         RecordMessageBoxes(boxes);
     }
     void TearDown() override { ResetProcessState(); }
@@ -111,9 +114,8 @@ TEST_F(PercentDlgTest, LaidOutFromItsTemplateWithThePanelAboveTheButtons) {
     EXPECT_FALSE(Panel().isVisibleTo(&dlg));  // nothing to show before the catalogue
 }
 
-TEST_F(PercentDlgTest, BuiltOnceFromTheCacheWithRowsTicksAndCaptions) {
-    ASSERT_TRUE(StoreCatalogue(SmallCatalogue()));
-    dlg.BuildCatalogue("<1><11>");
+TEST_F(PercentDlgTest, BuiltOnceFromTheCatalogueWithRowsTicksAndCaptions) {
+    dlg.BuildCatalogue(Parsed(SmallCatalogue()), "<1><11>");
     ASSERT_TRUE(dlg.isBuilt());
     EXPECT_TRUE(Panel().isVisibleTo(&dlg));
 
@@ -138,60 +140,31 @@ TEST_F(PercentDlgTest, BuiltOnceFromTheCacheWithRowsTicksAndCaptions) {
     Box(1)->setChecked(false);
     Json::Value changed = SmallCatalogue();
     changed.append(Item("新", "7"));
-    ASSERT_TRUE(StoreCatalogue(changed));
-    dlg.BuildCatalogue("<5>");
+    dlg.BuildCatalogue(Parsed(changed), "<5>");
     EXPECT_EQ(Panel().items().size(), 4u);
     EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, false, false}));
 }
 
-TEST_F(PercentDlgTest, AnUnreadableCacheLeavesItUnbuiltUntilTheNextRequest) {
-    dlg.BuildCatalogue("<1>");  // no "cfg" yet
-    EXPECT_FALSE(dlg.isBuilt());
-    ASSERT_TRUE(StoreCatalogue(Json::Value("not an array")));
-    {
-        QFile cfg(DataFolder().cfgFile);
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write("\x01garbage");
-    }
-    dlg.BuildCatalogue("<1>");
+TEST_F(PercentDlgTest, NoCatalogueLeavesItUnbuiltUntilTheNextRequest) {
+    dlg.BuildCatalogue(std::nullopt, "<1>");  // no "cfg" yet, or one that does not parse
     EXPECT_FALSE(dlg.isBuilt());
     dlg.OnOK();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "至少需设置1条预警");
 
-    ASSERT_TRUE(StoreCatalogue(SmallCatalogue()));
-    dlg.BuildCatalogue("<5>");
+    dlg.BuildCatalogue(Parsed(SmallCatalogue()), "<5>");
     ASSERT_TRUE(dlg.isBuilt());
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false, true}));
 }
 
 TEST_F(PercentDlgTest, ADocumentThatIsNotAnArrayBuildsAnEmptyPanel) {
-    ASSERT_TRUE(StoreCatalogue(Json::Value(Json::objectValue)));
-    dlg.BuildCatalogue("<1>");
+    dlg.BuildCatalogue(Parsed(Json::Value(Json::objectValue)), "<1>");
     EXPECT_TRUE(dlg.isBuilt());
     EXPECT_TRUE(Panel().items().empty());
     EXPECT_TRUE(Panel().headings().empty());
 }
 
 // The warnings about the catalogue logged while it lives.
-class CatalogueWarnings {
-public:
-    CatalogueWarnings() : m_previous(qInstallMessageHandler(&Record)) { s_lines = &m_lines; }
-    ~CatalogueWarnings() {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const std::vector<QString>& lines() const { return m_lines; }
-
-private:
-    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg && s_lines && text.startsWith(QStringLiteral("alert catalogue")))
-            s_lines->push_back(text);
-    }
-    static inline std::vector<QString>* s_lines = nullptr;
-    QtMessageHandler m_previous;
-    std::vector<QString> m_lines;
-};
 
 struct CachedBoundCase {
     const char* name;
@@ -206,14 +179,12 @@ void PrintTo(const CachedBoundCase& c, std::ostream* os) {
 class PercentDlgBoundTest : public PercentDlgTest,
                             public ::testing::WithParamInterface<CachedBoundCase> {};
 
-TEST_P(PercentDlgBoundTest, TheCachedCatalogueBuildsNoControlsPastTheBoundAndSaysSoOnce) {
+TEST_P(PercentDlgBoundTest, TheCatalogueBuildsNoControlsPastTheBound) {
     const CachedBoundCase& c = GetParam();
     Json::Value catalogue(Json::arrayValue);
     for (int h = 0; h < c.headings; ++h) catalogue.append(Heading("分类"));
     for (int i = 0; i < c.items; ++i) catalogue.append(Item("预警", std::to_string(i % 1000)));
-    ASSERT_TRUE(StoreCatalogue(catalogue));
-    CatalogueWarnings warnings;
-    dlg.BuildCatalogue("<1>");
+    dlg.BuildCatalogue(Parsed(catalogue), "<1>");
     ASSERT_TRUE(dlg.isBuilt());
 
     const int headings = std::min(c.headings, kMaxCatalogueHeadings);
@@ -224,16 +195,6 @@ TEST_P(PercentDlgBoundTest, TheCachedCatalogueBuildsNoControlsPastTheBoundAndSay
     EXPECT_EQ(Panel().contents()->findChildren<QWidget*>().size(), qsizetype(headings + items));
     EXPECT_EQ(Panel().contentHeight(), headings * kHeadingRowHeight + items * kItemRowHeight);
     EXPECT_EQ(Panel().scrollBar()->maximum(), Panel().contentHeight() - Panel().height());
-
-    const bool past = c.headings > kMaxCatalogueHeadings || c.items > kMaxCatalogueItems;
-    ASSERT_EQ(warnings.lines().size(), past ? 1u : 0u);
-    if (past) {
-        const QString& line = warnings.lines()[0];
-        EXPECT_TRUE(line.contains(QStringLiteral("%1 headings and %2 items")
-                                      .arg(c.headings - headings)
-                                      .arg(c.items - items)))
-            << line.toStdString();
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PercentDlgBoundTest,
@@ -246,8 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PercentDlgBoundTest,
                          });
 
 TEST_F(PercentDlgTest, OkSendsTheTickedKindsInRowOrderOrRefusesNone) {
-    ASSERT_TRUE(StoreCatalogue(SmallCatalogue()));
-    dlg.BuildCatalogue("");
+    dlg.BuildCatalogue(Parsed(SmallCatalogue()), "");
     dlg.show();
     dlg.controlAs<QPushButton>(1008)->click();
     ASSERT_EQ(boxes.size(), 1u);
@@ -265,8 +225,7 @@ TEST_F(PercentDlgTest, OkSendsTheTickedKindsInRowOrderOrRefusesNone) {
 }
 
 TEST_F(PercentDlgTest, CancelCloseAndEscapeHideAndKeepTheTicksEnterDoesNothing) {
-    ASSERT_TRUE(StoreCatalogue(SmallCatalogue()));
-    dlg.BuildCatalogue("<1><5>");
+    dlg.BuildCatalogue(Parsed(SmallCatalogue()), "<1><5>");
     const auto hideBy = [this](const char* how) {
         SCOPED_TRACE(how);
         dlg.show();
@@ -302,8 +261,7 @@ int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
 }
 
 TEST_F(PercentDlgTest, HeadingsMagentaVipRedOthersYellowOnBlackWithVisibleMarks) {
-    ASSERT_TRUE(StoreCatalogue(SmallCatalogue()));
-    dlg.BuildCatalogue("<11>");
+    dlg.BuildCatalogue(Parsed(SmallCatalogue()), "<11>");
     dlg.show();
     const QImage image = Panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor magenta(255, 0, 255), red(255, 0, 0), yellow(255, 255, 0);
@@ -342,8 +300,7 @@ TEST_F(PercentDlgTest, HeadingsMagentaVipRedOthersYellowOnBlackWithVisibleMarks)
 }
 
 TEST_F(PercentDlgTest, ScrollsByPixelsWithTheRowsMovingTogether) {
-    ASSERT_TRUE(StoreCatalogue(TallCatalogue()));
-    dlg.BuildCatalogue("");
+    dlg.BuildCatalogue(Parsed(TallCatalogue()), "");
     dlg.show();
     const int page = Panel().height();
     EXPECT_EQ(Panel().contentHeight(), 1076);

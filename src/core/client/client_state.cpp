@@ -1,0 +1,16 @@
+#include "core/client/client_state.h"
+
+namespace tolvane {
+
+ClientState::ClientState(ServerAddress server, ClientFiles files)
+    : m_files(std::move(files)),
+      m_session(std::move(server), m_files.dayFolder, m_files.data.cfgFile) {}
+
+void ClientState::SaveAll() { m_session.SaveDayAlerts(); }
+
+void ClientState::End() {
+    m_session.End();
+    SaveAll();
+}
+
+}  // namespace tolvane
