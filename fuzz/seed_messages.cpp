@@ -4,13 +4,13 @@
 #include "alert_kinds.h"
 #include "china_clock.h"
 #include "client_directory.h"
+#include "conversation.h"
 #include "core/connection/login.h"
 #include "core/settings/alert_catalogue.h"
 #include "core/wire/json_text.h"
 #include "core/wire/protocol.h"
 #include "fuzz_support.h"
 #include "server_options.h"
-#include "session.h"
 #include "settings_store.h"
 #include "stock_table.h"
 
@@ -38,14 +38,14 @@ Json::Value Request(std::initializer_list<std::pair<const char*, Json::Value>> m
     return value;
 }
 
-// The server's answers to the client's requests, from a session as the
+// The server's answers to the client's requests, from a conversation as the
 // server runs one.
-void AddSessionReplies(const server::ServerOptions& options, std::vector<std::string>& out) {
+void AddConversationReplies(const server::ServerOptions& options, std::vector<std::string>& out) {
     server::SettingsStore store(ScratchFolder() + QStringLiteral("/seed-state.json"));
     server::ClientDirectory clients(store);
-    server::Session session(clients, options, [] { return kTradingMorning; });
+    server::Conversation conversation(clients, options, [] { return kTradingMorning; });
     for (const std::string& request : ClientRequests()) {
-        for (const Json::Value& reply : session.Handle(Parsed(request)).replies)
+        for (const Json::Value& reply : conversation.Handle(Parsed(request)).replies)
             out.push_back(WithoutLineFeed(WriteCompactJson(reply)));
     }
 }
@@ -56,12 +56,12 @@ std::vector<std::string> ServerPayloads() {
     std::vector<std::string> payloads;
     server::ServerOptions options;
     options.trading = server::TradingMode::kOn;
-    AddSessionReplies(options, payloads);
+    AddConversationReplies(options, payloads);
     // A later version on offer, a compulsory one, a changed catalogue.
     options.latestVer = "218";
     options.forceUpdate = true;
     options.catalogueUpdated = true;
-    AddSessionReplies(options, payloads);
+    AddConversationReplies(options, payloads);
 
     server::AlertEngine engine(server::ListedStocks(), 7, 20.0);
     int alerts = 0;

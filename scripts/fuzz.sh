@@ -14,7 +14,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(frame_decoder dispatch scrambled_file day_alerts
-  alert_catalogue pool_file fund_journal client_frame_reader session)
+  alert_catalogue pool_file fund_journal client_frame_reader conversation)
 
 configure_asan
 cmake --build "$asan_build" -j2 --target tolvane_fuzz
@@ -28,7 +28,7 @@ run() {
   "$exe" --write-seeds="$asan_build/fuzz-seeds/$t" >"$log" 2>&1
   mkdir -p "$asan_build/fuzz-corpus/$t"
   local dict=()
-  case $t in dispatch | day_alerts | alert_catalogue | session) dict=(-dict="$root/fuzz/json.dict") ;; esac
+  case $t in dispatch | day_alerts | alert_catalogue | conversation) dict=(-dict="$root/fuzz/json.dict") ;; esac
   # A single input that runs for 25 s counts as a hang; leaks count as crashes.
   QT_QPA_PLATFORM=offscreen "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$asan_build/fuzz-crashes/$t-" "${dict[@]}" \

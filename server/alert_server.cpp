@@ -43,14 +43,14 @@ std::uint64_t ChooseSeed(const ServerOptions& options) {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-Session::Clock SystemClock() {
+Conversation::Clock SystemClock() {
     return [] { return static_cast<std::int64_t>(QDateTime::currentSecsSinceEpoch()); };
 }
 
 }  // namespace
 
-AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log, Session::Clock clock,
-                         QObject* parent)
+AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log,
+                         Conversation::Clock clock, QObject* parent)
     : QObject(parent),
       m_options(options),
       m_log(log),
@@ -126,7 +126,7 @@ void AlertServer::StartHelpPage() {
         return;
     }
     m_log.Line("help page on " + m_help.url());
-    // Sessions read the options when clients log in, all of them after this.
+    // Conversations read the options when clients log in, all of them after this.
     if (!m_options.urlGiven) m_options.url = m_help.url();
 }
 

@@ -4,10 +4,10 @@
 // let through.
 #include "alert_engine.h"
 #include "client_directory.h"
+#include "conversation.h"
 #include "help_http_server.h"
 #include "server_log.h"
 #include "server_options.h"
-#include "session.h"
 #include "settings_store.h"
 
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@ class AlertServer : public QObject {
 public:
     // clock gives UTC seconds; the default reads the system clock.
     AlertServer(const ServerOptions& options, const ServerLog& log,
-                Session::Clock clock = Session::Clock(), QObject* parent = nullptr);
+                Conversation::Clock clock = Conversation::Clock(), QObject* parent = nullptr);
     ~AlertServer() override;
 
     // Loads the state file and starts listening; logs "listening on
@@ -74,7 +74,7 @@ private:
 
     ServerOptions m_options;
     const ServerLog& m_log;
-    Session::Clock m_clock;
+    Conversation::Clock m_clock;
     std::uint64_t m_seed;
     SettingsStore m_store;
     ClientDirectory m_directory;

@@ -17,7 +17,7 @@ namespace {
 // Payloads above this go compressed; below it compression gains little.
 constexpr std::size_t kCompressAbove = 512;
 constexpr int kReadChunk = 16 * 1024;
-// A real client sends a handful of requests a session and no broken frames;
+// A real client sends a handful of requests a connection and no broken frames;
 // past these a connection is a fault or an attack, and is dropped before its
 // answers, log lines and settings writes cost the others.
 constexpr int kMaxBadFrames = 16;
@@ -41,12 +41,12 @@ std::string PayloadText(const Json::Value& message) {
 }  // namespace
 
 ClientConnection::ClientConnection(QTcpSocket* socket, int number, ClientDirectory& clients,
-                                   const ServerOptions& options, Session::Clock clock,
+                                   const ServerOptions& options, Conversation::Clock clock,
                                    const ServerLog& log, QObject* parent)
     : QObject(parent),
       m_socket(socket),
       m_number(number),
-      m_session(clients, options, std::move(clock)),
+      m_conversation(clients, options, std::move(clock)),
       m_log(log),
       m_requestAllowance(kRequestBurst),
       m_maxUnsentBytes(options.maxUnsentBytes) {
@@ -140,10 +140,10 @@ void ClientConnection::Handle(const std::string& text) {
         CountBadFrame();
         return;
     }
-    const bool wasLoggedIn = m_session.loggedIn();
-    Session::Outcome outcome;
+    const bool wasLoggedIn = m_conversation.loggedIn();
+    Conversation::Outcome outcome;
     try {
-        outcome = m_session.Handle(request);
+        outcome = m_conversation.Handle(request);
     } catch (const std::exception& e) {
         // One client's odd request must never take the server down for all.
         Log(std::string("ignored a request that could not be handled: ") + LoggableText(e.what()));
@@ -159,8 +159,8 @@ void ClientConnection::Handle(const std::string& text) {
     }
     // Unknown types after login may come from a newer client; before login
     // nothing but a login has any use.
-    if (outcome.ignored && !m_session.loggedIn() && !CountBadFrame()) return;
-    if (m_session.loggedIn() && !wasLoggedIn) {
+    if (outcome.ignored && !m_conversation.loggedIn() && !CountBadFrame()) return;
+    if (m_conversation.loggedIn() && !wasLoggedIn) {
         m_loginDeadline.stop();
         m_keepAlive.start();
     }

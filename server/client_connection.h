@@ -1,8 +1,8 @@
 #pragma once
-// One client's TCP connection: reads its frames, lets its Session answer,
+// One client's TCP connection: reads its frames, lets its Conversation answer,
 // sends alerts and keep-alives, and says "bye" when the server stops.
 #include "client_frame_reader.h"
-#include "session.h"
+#include "conversation.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,15 +23,15 @@ class ClientConnection : public QObject {
 public:
     // Takes the socket over (it becomes a child of the connection).
     ClientConnection(QTcpSocket* socket, int number, ClientDirectory& clients,
-                     const ServerOptions& options, Session::Clock clock, const ServerLog& log,
+                     const ServerOptions& options, Conversation::Clock clock, const ServerLog& log,
                      QObject* parent = nullptr);
     ~ClientConnection() override;
 
     int number() const { return m_number; }
-    bool loggedIn() const { return m_session.loggedIn() && !m_closing; }
+    bool loggedIn() const { return m_conversation.loggedIn() && !m_closing; }
     // Open and not logged in yet: the first to make room when the server is full.
-    bool awaitingLogin() const { return !m_session.loggedIn() && !m_closing; }
-    const std::string& clientId() const { return m_session.clientId(); }
+    bool awaitingLogin() const { return !m_conversation.loggedIn() && !m_closing; }
+    const std::string& clientId() const { return m_conversation.clientId(); }
     // What was sent and still waits in the server for the client to take it.
     qint64 unsentBytes() const;
     // Received bytes not yet cut into a whole frame.
@@ -68,7 +68,7 @@ private:
 
     QTcpSocket* m_socket;
     int m_number;
-    Session m_session;
+    Conversation m_conversation;
     ClientFrameReader m_reader;
     const ServerLog& m_log;
     QTimer m_keepAlive;

@@ -5,9 +5,9 @@
 #include "core/alerts/alert_export.h"
 #include "core/client/client_state.h"
 #include "core/storage/data_folder.h"
+#include "gui/main/desktop_logout.h"
 #include "gui/main/first_paint.h"
 #include "gui/main/monitor_dlg.h"
-#include "gui/main/session_end.h"
 #include "platform/core/qt_chinese.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/termination_signals.h"
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         AnswerBoxesWithoutAsking();
         dlg.EndProcess(0);
     });
-    SaveWhenTheSessionEnds(dlg);
+    SaveAtDesktopLogout(dlg, [&dlg] { dlg.SaveAll(); });
 
     dlg.OnInitDialog();
     // For the process benchmark: the moment the window is on screen.

@@ -2,8 +2,8 @@
 // that a refusal changes nothing.
 #include "alert_kinds.h"
 #include "client_directory.h"
+#include "conversation.h"
 #include "core/wire/json_text.h"
-#include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
 
@@ -22,16 +22,16 @@ protected:
     SettingsMessagesTest()
         : m_store(m_dir.filePath("state.json")),
           m_clients(m_store),
-          m_session(m_clients, m_options, [] { return TradingMorning(); }) {
+          m_conversation(m_clients, m_options, [] { return TradingMorning(); }) {
         Json::Value login(Json::objectValue);
         login["type"] = "login";
         login["id"] = kId;
         login["ver"] = "217";
-        m_session.Handle(login);
+        m_conversation.Handle(login);
     }
 
     Json::Value Reply(const Json::Value& request) {
-        const Session::Outcome outcome = m_session.Handle(request);
+        const Conversation::Outcome outcome = m_conversation.Handle(request);
         EXPECT_EQ(outcome.replies.size(), 1u);
         EXPECT_FALSE(outcome.close);
         return outcome.replies.empty() ? Json::Value() : outcome.replies[0];
@@ -41,7 +41,7 @@ protected:
     SettingsStore m_store;
     ClientDirectory m_clients;
     ServerOptions m_options;
-    Session m_session;
+    Conversation m_conversation;
 };
 
 struct NotifyCase {
@@ -161,7 +161,7 @@ TEST_F(SettingsMessagesTest, AcceptedSettingsComeBackAtTheNextLogin) {
     SettingsStore reopened(m_store.path());
     ASSERT_EQ(reopened.Load(), SettingsStore::LoadResult::kLoaded);
     ClientDirectory clients(reopened);
-    Session next(clients, m_options, [] { return TradingMorning(); });
+    Conversation next(clients, m_options, [] { return TradingMorning(); });
     Json::Value login(Json::objectValue);
     login["type"] = "login";
     login["id"] = kId;
@@ -189,17 +189,17 @@ TEST_F(SettingsMessagesTest, AFailedWriteIsRefusedAndChangesNothing) {
     QTemporaryDir other;
     SettingsStore store(other.filePath("missing-folder/state.json"));
     ClientDirectory clients(store);
-    Session session(clients, m_options, [] { return TradingMorning(); });
+    Conversation conversation(clients, m_options, [] { return TradingMorning(); });
     Json::Value login(Json::objectValue);
     login["type"] = "login";
     login["id"] = kId;
     login["ver"] = "217";
-    session.Handle(login);
+    conversation.Handle(login);
     Json::Value setFilter(Json::objectValue);
     setFilter["type"] = "setFilter";
     setFilter["market"] = "2";
     setFilter["notifyCnt"] = "9";
-    const Json::Value reply = session.Handle(setFilter).replies.at(0);
+    const Json::Value reply = conversation.Handle(setFilter).replies.at(0);
     EXPECT_EQ(MemberText(reply, "ret"), "1");
     EXPECT_FALSE(MemberText(reply, "errMsg").empty());
     EXPECT_EQ(clients.Settings(kId), DefaultClientSettings());

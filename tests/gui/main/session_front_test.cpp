@@ -7,7 +7,7 @@
 #include "core/alerts/alert_store.h"
 #include "core/storage/catalogue_cache.h"
 #include "core/storage/day_alerts.h"
-#include "gui/main/session_end.h"
+#include "gui/main/desktop_logout.h"
 #include "gui/settings/alarms_panel.h"
 #include "gui/settings/filter_dlg.h"
 #include "gui/settings/percent_dlg.h"
@@ -182,9 +182,9 @@ TEST_F(MonitorTest, TheDaysAlertsReadAtStartAreListedSilently) {
     EXPECT_TRUE(sound->played().isEmpty());
 }
 
-TEST_F(MonitorTest, TheDesktopSessionEndingSavesTheDay) {
+TEST_F(MonitorTest, TheDesktopLoggingOutSavesTheDay) {
     Start(false);
-    SaveWhenTheSessionEnds(*dlg);
+    SaveAtDesktopLogout(*dlg, [this] { dlg->SaveAll(); });
     AddAlert(R"({"co":"600000","type":"stock"})");
     ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",

@@ -1,4 +1,4 @@
-#include "session.h"
+#include "conversation.h"
 
 #include "alert_kinds.h"
 #include "china_clock.h"
@@ -30,10 +30,10 @@ Json::Value SettingsReply(const char* type, const std::string& errMsg) {
 
 }  // namespace
 
-Session::Session(ClientDirectory& clients, const ServerOptions& options, Clock clock)
+Conversation::Conversation(ClientDirectory& clients, const ServerOptions& options, Clock clock)
     : m_clients(clients), m_options(options), m_clock(std::move(clock)) {}
 
-std::string Session::CanonicalClientId(const std::string& text) {
+std::string Conversation::CanonicalClientId(const std::string& text) {
     if (text.size() != kClientIdLength) return {};
     std::string id;
     for (char c : text) {
@@ -43,7 +43,7 @@ std::string Session::CanonicalClientId(const std::string& text) {
     return id;
 }
 
-bool Session::TradingNow() const {
+bool Conversation::TradingNow() const {
     switch (m_options.trading) {
         case TradingMode::kOn: return true;
         case TradingMode::kOff: return false;
@@ -52,7 +52,7 @@ bool Session::TradingNow() const {
     return IsTradingTime(m_clock());
 }
 
-Json::Value Session::AcceptedLoginReply(const std::string& clientId) const {
+Json::Value Conversation::AcceptedLoginReply(const std::string& clientId) const {
     const ClientSettings settings = m_clients.Settings(clientId);
     Json::Value reply(Json::objectValue);
     reply["type"] = protocol::kTypeLogin;
@@ -70,7 +70,7 @@ Json::Value Session::AcceptedLoginReply(const std::string& clientId) const {
     return reply;
 }
 
-Session::Outcome Session::Handle(const Json::Value& request) {
+Conversation::Outcome Conversation::Handle(const Json::Value& request) {
     const std::string type = MemberText(request, "type");
     if (type == protocol::kTypeLogin) return HandleLogin(request);
     Outcome outcome;
@@ -98,7 +98,7 @@ Session::Outcome Session::Handle(const Json::Value& request) {
     return outcome;
 }
 
-Session::Outcome Session::HandleLogin(const Json::Value& request) {
+Conversation::Outcome Conversation::HandleLogin(const Json::Value& request) {
     Outcome outcome;
     const std::string id = CanonicalClientId(MemberText(request, "id"));
     const std::string version = MemberText(request, "ver");
@@ -123,7 +123,7 @@ Session::Outcome Session::HandleLogin(const Json::Value& request) {
     return outcome;
 }
 
-Session::Outcome Session::HandleSetNotify(const Json::Value& request) {
+Conversation::Outcome Conversation::HandleSetNotify(const Json::Value& request) {
     Outcome outcome;
     std::string errMsg;
     std::string why;  // for the log: why the state file could not be written
@@ -141,7 +141,7 @@ Session::Outcome Session::HandleSetNotify(const Json::Value& request) {
     return outcome;
 }
 
-Session::Outcome Session::HandleSetFilter(const Json::Value& request) {
+Conversation::Outcome Conversation::HandleSetFilter(const Json::Value& request) {
     Outcome outcome;
     std::string errMsg;
     std::string why;  // for the log: why the state file could not be written

@@ -1,10 +1,10 @@
-// Login requests as the session answers them: validation, the accepted
+// Login requests as the conversation answers them: validation, the accepted
 // reply's members, the trading flag and the server's options.
 #include "alert_kinds.h"
 #include "client_directory.h"
+#include "conversation.h"
 #include "core/wire/json_text.h"
 #include "notify_selection.h"
-#include "session.h"
 #include "settings_store.h"
 #include "test_clock.h"
 
@@ -26,8 +26,8 @@ class SessionLoginTest : public ::testing::Test {
 protected:
     SessionLoginTest() : m_store(m_dir.filePath("state.json")), m_clients(m_store) {}
 
-    Session MakeSession(std::int64_t now = TradingMorning()) {
-        return Session(m_clients, m_options, [now] { return now; });
+    Conversation MakeConversation(std::int64_t now = TradingMorning()) {
+        return Conversation(m_clients, m_options, [now] { return now; });
     }
 
     QTemporaryDir m_dir;
@@ -60,15 +60,15 @@ TEST_F(SessionLoginTest, AcceptsOnlyEightHexDigitsAndAVersion) {
         {"id as an object", Json::Value(Json::objectValue), "217", false},
     };
     for (const LoginCase& c : cases) {
-        Session session = MakeSession();
+        Conversation conversation = MakeConversation();
         Json::Value request = Request({{"type", "login"}, {"win", "10.0(X64)-PC"}});
         if (!c.id.isNull()) request["id"] = c.id;
         if (!c.ver.isNull()) request["ver"] = c.ver;
-        const Session::Outcome outcome = session.Handle(request);
+        const Conversation::Outcome outcome = conversation.Handle(request);
         ASSERT_EQ(outcome.replies.size(), 1u) << c.what;
         const Json::Value& reply = outcome.replies[0];
         EXPECT_EQ(MemberText(reply, "type"), "login") << c.what;
-        EXPECT_EQ(session.loggedIn(), c.accepted) << c.what;
+        EXPECT_EQ(conversation.loggedIn(), c.accepted) << c.what;
         EXPECT_EQ(outcome.close, !c.accepted) << c.what;
         if (c.accepted) {
             EXPECT_EQ(MemberText(reply, "success"), "1") << c.what;
@@ -81,9 +81,9 @@ TEST_F(SessionLoginTest, AcceptsOnlyEightHexDigitsAndAVersion) {
 }
 
 TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
-    Session session = MakeSession();
-    const Session::Outcome outcome =
-        session.Handle(Request({{"type", "login"}, {"id", "abcdef01"}, {"ver", "217"}}));
+    Conversation conversation = MakeConversation();
+    const Conversation::Outcome outcome =
+        conversation.Handle(Request({{"type", "login"}, {"id", "abcdef01"}, {"ver", "217"}}));
     ASSERT_EQ(outcome.replies.size(), 1u);
     const Json::Value& reply = outcome.replies[0];
     for (const char* key : {"type", "success", "notifys", "market", "notifyCnt", "trading", "url",
@@ -91,7 +91,7 @@ TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
         ASSERT_TRUE(reply.isMember(key)) << key;
         EXPECT_TRUE(reply[key].isString()) << key;
     }
-    EXPECT_EQ(session.clientId(), "ABCDEF01");
+    EXPECT_EQ(conversation.clientId(), "ABCDEF01");
     // A client never seen before: every kind, every board, ten per stock.
     EXPECT_EQ(MemberText(reply, "notifys"), AllKindsSelection());
     EXPECT_EQ(MemberText(reply, "market"), "15");
@@ -108,9 +108,9 @@ TEST_F(SessionLoginTest, AcceptedReplyCarriesEveryMemberAsAString) {
 TEST_F(SessionLoginTest, StoredSettingsComeBackInTheReply) {
     ASSERT_TRUE(m_store.Put("1A2B3C4D", {"<1><5>", 9, 7}));
     // "5" is not a kind today, but what is stored is returned as stored.
-    Session session = MakeSession();
+    Conversation conversation = MakeConversation();
     const Json::Value reply =
-        session.Handle(Request({{"type", "login"}, {"id", "1a2b3c4d"}, {"ver", "217"}}))
+        conversation.Handle(Request({{"type", "login"}, {"id", "1a2b3c4d"}, {"ver", "217"}}))
             .replies.at(0);
     EXPECT_EQ(MemberText(reply, "notifys"), "<1><5>");
     EXPECT_EQ(MemberText(reply, "market"), "9");
@@ -132,9 +132,9 @@ TEST_F(SessionLoginTest, TradingFlagFollowsTheModeAndTheClock) {
     };
     for (const Case& c : cases) {
         m_options.trading = c.mode;
-        Session session = MakeSession(c.now);
+        Conversation conversation = MakeConversation(c.now);
         const Json::Value reply =
-            session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
+            conversation.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
                 .replies.at(0);
         EXPECT_EQ(MemberText(reply, "trading"), c.trading) << static_cast<int>(c.mode);
     }
@@ -147,9 +147,9 @@ TEST_F(SessionLoginTest, OptionsShapeTheReply) {
     m_options.updateMsg = "有新版本";
     m_options.forceUpdate = true;
     m_options.catalogueUpdated = true;
-    Session session = MakeSession();
+    Conversation conversation = MakeConversation();
     const Json::Value reply =
-        session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
+        conversation.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}))
             .replies.at(0);
     EXPECT_EQ(MemberText(reply, "url"), "https://help.example/x");
     EXPECT_EQ(MemberText(reply, "dl"), "https://dl.example/y");
@@ -160,33 +160,33 @@ TEST_F(SessionLoginTest, OptionsShapeTheReply) {
 }
 
 TEST_F(SessionLoginTest, NothingButLoginIsAnsweredBeforeLogin) {
-    Session session = MakeSession();
+    Conversation conversation = MakeConversation();
     for (const char* type : {"alarms", "alarmsAck", "setNotify", "setFilter", "stock", ""}) {
         Json::Value request =
             Request({{"type", type}, {"notifys", "<1>"}, {"market", "1"}, {"notifyCnt", "1"}});
-        const Session::Outcome outcome = session.Handle(request);
+        const Conversation::Outcome outcome = conversation.Handle(request);
         EXPECT_TRUE(outcome.replies.empty()) << type;
         EXPECT_FALSE(outcome.close) << type;
         EXPECT_TRUE(outcome.ignored) << type;
     }
-    EXPECT_FALSE(session.loggedIn());
+    EXPECT_FALSE(conversation.loggedIn());
     EXPECT_EQ(m_store.size(), 0u);
 }
 
 TEST_F(SessionLoginTest, CatalogueRequestAfterLogin) {
-    Session session = MakeSession();
-    session.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}));
-    const Session::Outcome outcome = session.Handle(Request({{"type", "alarms"}}));
+    Conversation conversation = MakeConversation();
+    conversation.Handle(Request({{"type", "login"}, {"id", "0000000A"}, {"ver", "217"}}));
+    const Conversation::Outcome outcome = conversation.Handle(Request({{"type", "alarms"}}));
     ASSERT_EQ(outcome.replies.size(), 1u);
     EXPECT_EQ(MemberText(outcome.replies[0], "type"), "alarms");
     EXPECT_EQ(outcome.replies[0]["arrAlarms"], BuildCatalogueJson());
     EXPECT_FALSE(outcome.ignored);
-    const Session::Outcome ack = session.Handle(Request({{"type", "alarmsAck"}}));
+    const Conversation::Outcome ack = conversation.Handle(Request({{"type", "alarmsAck"}}));
     EXPECT_TRUE(ack.replies.empty());
     EXPECT_NE(ack.log.find("acknowledged"), std::string::npos);
     EXPECT_FALSE(ack.ignored);
     // A type a newer client might send: ignored, and still no reason to close.
-    const Session::Outcome unknown = session.Handle(Request({{"type", "future"}}));
+    const Conversation::Outcome unknown = conversation.Handle(Request({{"type", "future"}}));
     EXPECT_TRUE(unknown.replies.empty());
     EXPECT_TRUE(unknown.ignored);
     EXPECT_FALSE(unknown.close);

@@ -1,6 +1,6 @@
 #pragma once
-// What the server says to one connection: request in, replies out. No
-// sockets here; ClientConnection carries the bytes.
+// What the server says to one client over its connection (the conversation:
+// request in, replies out). No sockets here; ClientConnection carries the bytes.
 #include "client_directory.h"
 #include "server_options.h"
 
@@ -13,11 +13,11 @@
 
 namespace tolvane::server {
 
-class Session {
+class Conversation {
 public:
     using Clock = std::function<std::int64_t()>;  // UTC seconds
 
-    Session(ClientDirectory& clients, const ServerOptions& options, Clock clock);
+    Conversation(ClientDirectory& clients, const ServerOptions& options, Clock clock);
 
     struct Outcome {
         std::vector<Json::Value> replies;  // in sending order

@@ -1,11 +1,13 @@
-// Fuzz target: the demo server's session (Session) answering any sequence of
-// requests: login, setNotify and setFilter with any members, and anything else.
+// Fuzz target: the demo server's conversation with a client (Conversation)
+// answering any sequence of requests: login, setNotify and setFilter with any members, and anything
+// else.
 //
 // Input: requests, one JSON text a line; a line that is not a JSON object is
 // skipped, as the server's connection skips it.
 #include "alert_kinds.h"
 #include "client_directory.h"
 #include "client_settings.h"
+#include "conversation.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
 #include "core/wire/protocol.h"
@@ -13,7 +15,6 @@
 #include "notify_selection.h"
 #include "seed_messages.h"
 #include "server_options.h"
-#include "session.h"
 #include "settings_store.h"
 
 #include <QFile>
@@ -54,7 +55,7 @@ void WriteSeeds(SeedWriter& seeds) {
         all += request;
         seeds.Add("after-login-" + std::to_string(n++), requests.front() + request);
     }
-    seeds.Add("session", all);
+    seeds.Add("conversation", all);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClientDirectory clients(store);
     ServerOptions options;
     options.trading = TradingMode::kOn;
-    Session session(clients, options, [] { return kTradingMorning; });
+    Conversation conversation(clients, options, [] { return kTradingMorning; });
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t start = 0;
@@ -88,13 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
         if (!object) continue;
 
-        const bool wasLoggedIn = session.loggedIn();
+        const bool wasLoggedIn = conversation.loggedIn();
         const std::string type = MemberText(request, "type");
         const ClientSettings before =
-            wasLoggedIn ? clients.Settings(session.clientId()) : ClientSettings{};
-        Session::Outcome outcome;
+            wasLoggedIn ? clients.Settings(conversation.clientId()) : ClientSettings{};
+        Conversation::Outcome outcome;
         try {
-            outcome = session.Handle(request);
+            outcome = conversation.Handle(request);
         } catch (const std::exception&) {
             Check(false, "a request never throws");
         }
@@ -106,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (type == protocol::kTypeLogin) {
             Check(outcome.replies.size() == 1, "a login gets one reply");
             const Json::Value& reply = outcome.replies[0];
-            const std::string id = Session::CanonicalClientId(MemberText(request, "id"));
+            const std::string id = Conversation::CanonicalClientId(MemberText(request, "id"));
             const bool accept = !id.empty() && !MemberText(request, "ver").empty();
-            Check(session.loggedIn() == accept && outcome.close == !accept,
+            Check(conversation.loggedIn() == accept && outcome.close == !accept,
                   "a login is accepted exactly for an id and a version");
             Check(MemberText(reply, "success") == (accept ? "1" : "-1"), "the reply says so");
             if (accept) {
-                Check(session.clientId() == id, "the client is known by its canonical id");
+                Check(conversation.clientId() == id, "the client is known by its canonical id");
                 const ClientSettings s = clients.Settings(id);
                 Check(MemberText(reply, "notifys") == s.notifys &&
                           MemberText(reply, "market") == std::to_string(s.market) &&
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (!wasLoggedIn) {
-            Check(outcome.replies.empty() && !session.loggedIn(),
+            Check(outcome.replies.empty() && !conversation.loggedIn(),
                   "nothing is answered before login");
             continue;
         }
@@ -133,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Json::Value& reply = outcome.replies[0];
         Check(MemberText(reply, "type") == type, "the reply names the request");
         const std::string ret = MemberText(reply, "ret");
-        const ClientSettings after = clients.Settings(session.clientId());
+        const ClientSettings after = clients.Settings(conversation.clientId());
         Check(ValidSettings(after), "stored settings are valid");
         if (ret == "0") {
             SettingsStore reloaded(statePath);
             Check(reloaded.Load() == SettingsStore::LoadResult::kLoaded &&
-                      reloaded.Get(session.clientId()) == after,
+                      reloaded.Get(conversation.clientId()) == after,
                   "accepted settings survive a restart");
-            Check(session.AcceptedLoginReply(session.clientId())["notifys"].asString() ==
+            Check(conversation.AcceptedLoginReply(conversation.clientId())["notifys"].asString() ==
                       after.notifys,
                   "accepted settings come back at the next login");
         } else {
