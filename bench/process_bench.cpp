@@ -367,14 +367,15 @@ int main(int argc, char** argv) {
     s.env.insert("TOLVANE_REPORT_SHOWN", "1");
     s.env.insert("QT_QPA_PLATFORM", "xcb");
 
-    // The demo server, without alerts, so the list stays as stored.
+    // The demo server, without alerts (it pushes some every second unless
+    // told not to), so the list stays as stored.
     s.serverLog = s.root.filePath("server.log");
     s.server = std::make_unique<QProcess>();
     s.server->setProcessEnvironment(s.env);
     s.server->setStandardOutputFile(s.serverLog);
     s.server->setStandardErrorFile(s.serverLog, QIODevice::Append);
-    s.server->start(s.build + "/tolvane-server",
-                    {"--port", "0", "--trading", "off", "--state", s.root.filePath("state.json")});
+    s.server->start(s.build + "/tolvane-server", {"--port", "0", "--trading", "off", "--rate", "0",
+                                                  "--state", s.root.filePath("state.json")});
     static const QRegularExpression listening(
         QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     if (!WaitFor([&] { return listening.match(ReadText(s.serverLog)).hasMatch(); }, 10000)) {
