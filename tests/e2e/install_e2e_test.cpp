@@ -100,7 +100,7 @@ TEST_F(EndToEndTest, TheDebianPackagesHoldTheClientAndTheHelpPageApart) {
     EXPECT_FALSE(contents.contains("libtolvane_webview.so"));
     const QByteArray depends = field(client, "Depends");
     for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libjsoncpp25", "libxtst6",
-                                "fonts-arphic-uming", "qt6-translations-l10n"})
+                                "libxlsxwriter4", "fonts-arphic-uming", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.contains(package)) << package << " in " << depends.toStdString();
     // Neither the browser engine nor a second CJK font come with the client.
     for (const char* package : {"libqt6webengine", "fonts-noto-cjk"})
