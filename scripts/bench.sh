@@ -3,7 +3,7 @@
 #
 #   bash scripts/bench.sh                 everything: alert intake, the other in-process
 #                                         benchmarks, then the whole-process one (client
-#                                         vs a bare Qt dialog)
+#                                         vs a bare Qt dialog, and its exit time)
 #   bash scripts/bench.sh --process       alert intake through the client session, then
 #                                         the whole-process benchmark
 #   bash scripts/bench.sh --benchmark_filter=Intake   in-process benchmarks, Google Benchmark flags

@@ -3,8 +3,8 @@
 
 - two layers: the core (src/core/*, src/platform/core) includes no Qt Gui or
   Widgets header and its libraries link neither module; the GUI layer
-  (src/gui/*, src/platform/gui, src/platform/bridge, src/webview) builds on
-  it; src/app holds the executable;
+  (src/gui/*, src/platform/gui, src/platform/bridge, src/sound, src/webview)
+  builds on it; src/app holds the executable;
 - every library folder includes only the folders it is allowed to use, so no
   arrow between folders runs both ways and there is no cycle;
 - no two files include each other, inside a folder as well as between
@@ -43,8 +43,9 @@ LIBRARIES = {
                             "core/settings", "platform/core"]),
     "core/client": (CORE, ["core/storage", "core/connection", "core/session", "core/pool",
                            "core/fund", "core/settings", "core/alerts", "platform/core"]),
-    "platform/gui": (GUI, []),
+    "platform/gui": (GUI, ["platform/core"]),
     "platform/bridge": (GUI, ["platform/gui"]),
+    "sound": (GUI, ["platform/gui"]),
     "gui/dialog": (GUI, []),
     "gui/list": (GUI, []),
     "gui/alerts": (GUI, ["gui/list", "core/alerts", "platform/core"]),

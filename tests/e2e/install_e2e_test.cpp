@@ -32,11 +32,12 @@ TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesIn
     QByteArray log;
     ASSERT_TRUE(RunCommand("cmake", {"--install", BuildDir(), "--prefix", stage}, &log))
         << log.toStdString();
-    for (const char* file : {"bin/tolvane", "bin/tolvane-server",
-                             "lib/tolvane/libtolvane_webview.so", "share/tolvane/1.wav",
-                             "share/tolvane/2.wav", "share/icons/hicolor/16x16/apps/tolvane.png",
-                             "share/icons/hicolor/256x256/apps/tolvane.png",
-                             "lib/systemd/user/tolvane-demo-server.service"}) {
+    for (const char* file :
+         {"bin/tolvane", "bin/tolvane-server", "lib/tolvane/libtolvane_webview.so",
+          "lib/tolvane/libtolvane_sound.so", "share/tolvane/1.wav", "share/tolvane/2.wav",
+          "share/icons/hicolor/16x16/apps/tolvane.png",
+          "share/icons/hicolor/256x256/apps/tolvane.png",
+          "lib/systemd/user/tolvane-demo-server.service"}) {
         EXPECT_TRUE(QFileInfo::exists(QDir(stage).filePath(file))) << file;
     }
     QFile desktop(QDir(stage).filePath("share/applications/tolvane.desktop"));
@@ -91,15 +92,15 @@ TEST_F(EndToEndTest, TheDebianPackagesHoldTheClientAndTheHelpPageApart) {
     QByteArray contents;
     ASSERT_TRUE(RunCommand("dpkg-deb", {"-c", client}, &contents));
     for (const char* path :
-         {"./usr/bin/tolvane", "./usr/bin/tolvane-server", "./usr/share/tolvane/1.wav",
-          "./usr/share/applications/tolvane.desktop",
+         {"./usr/bin/tolvane", "./usr/bin/tolvane-server", "./usr/lib/tolvane/libtolvane_sound.so",
+          "./usr/share/tolvane/1.wav", "./usr/share/applications/tolvane.desktop",
           "./usr/share/icons/hicolor/48x48/apps/tolvane.png",
           "./usr/lib/systemd/user/tolvane-demo-server.service"})
         EXPECT_TRUE(contents.contains(path)) << path;
     EXPECT_FALSE(contents.contains("libtolvane_webview.so"));
     const QByteArray depends = field(client, "Depends");
     for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libjsoncpp25", "libxtst6",
-                                "fonts-arphic-uming", "qt6-translations-l10n"})
+                                "libxlsxwriter4", "fonts-arphic-uming", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.contains(package)) << package << " in " << depends.toStdString();
     // Neither the browser engine nor a second CJK font come with the client.
     for (const char* package : {"libqt6webengine", "fonts-noto-cjk"})

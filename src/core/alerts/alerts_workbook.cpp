@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTime>
@@ -19,10 +20,71 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace tolvane {
 
 namespace {
+
+// libxlsxwriter, loaded at the first workbook rather than with the program:
+// it brings OpenSSL's libcrypto along (1.5 MB resident), which a run that
+// exports nothing never needs. Its functions by their own names.
+struct XlsxWriter {
+    decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_datetime) worksheet_write_datetime = nullptr;
+    decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+};
+
+// The library's functions, or null with the reason; loaded once a run (from
+// whichever thread exports first).
+const XlsxWriter* LoadXlsxWriter(QString* why) {
+    struct Loaded {
+        XlsxWriter functions;
+        QString why;  // empty when every function was found
+    };
+    static const Loaded loaded = [] {
+        Loaded l;
+        QLibrary library(QStringLiteral(TOLVANE_XLSXWRITER_LIBRARY));
+        if (!library.load()) {
+            l.why = library.errorString();
+            return l;
+        }
+        // QLibrary leaves the library loaded when it goes.
+        XlsxWriter& x = l.functions;
+        const auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            if (function == nullptr && l.why.isEmpty()) l.why = library.errorString();
+        };
+        resolve(x.workbook_new, "workbook_new");
+        resolve(x.workbook_add_worksheet, "workbook_add_worksheet");
+        resolve(x.workbook_add_format, "workbook_add_format");
+        resolve(x.workbook_close, "workbook_close");
+        resolve(x.format_set_bold, "format_set_bold");
+        resolve(x.format_set_num_format, "format_set_num_format");
+        resolve(x.worksheet_write_string, "worksheet_write_string");
+        resolve(x.worksheet_write_number, "worksheet_write_number");
+        resolve(x.worksheet_write_datetime, "worksheet_write_datetime");
+        resolve(x.worksheet_freeze_panes, "worksheet_freeze_panes");
+        resolve(x.worksheet_set_column, "worksheet_set_column");
+        resolve(x.lxw_strerror, "lxw_strerror");
+        return l;
+    }();
+    if (!loaded.why.isEmpty()) {
+        *why = loaded.why;
+        return nullptr;
+    }
+    return &loaded.functions;
+}
 
 // Excel's limit of a cell's text, and of a column's width.
 constexpr int kMaxCellText = 32767;
@@ -88,17 +150,18 @@ struct Formats {
     lxw_format* time;
 };
 
-bool WriteSheet(lxw_workbook* book, const DayAlerts& day, const Formats& formats) {
+bool WriteSheet(const XlsxWriter& x, lxw_workbook* book, const DayAlerts& day,
+                const Formats& formats) {
     const QString date = DayAsDate(day.day);
     const std::optional<lxw_datetime> cellDate = CellDate(day.day);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, date.toStdString().c_str());
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, date.toStdString().c_str());
     if (sheet == nullptr) return false;
     double widths[kColumns];
     for (int c = 0; c < kColumns; ++c) {
-        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeaders[c], formats.bold);
+        x.worksheet_write_string(sheet, 0, lxw_col_t(c), kHeaders[c], formats.bold);
         widths[c] = TextWidth(QString::fromUtf8(kHeaders[c]));
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    x.worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t row = 1;
     for (std::string_view line : CompleteLines(day.log)) {
         if (row >= LXW_ROW_MAX) break;
@@ -114,29 +177,29 @@ bool WriteSheet(lxw_workbook* book, const DayAlerts& day, const Formats& formats
             // A date or time that is none stays the text it is (below).
             if (c == kDate && cellDate) {
                 lxw_datetime when = *cellDate;
-                worksheet_write_datetime(sheet, row, lxw_col_t(c), &when, formats.date);
+                x.worksheet_write_datetime(sheet, row, lxw_col_t(c), &when, formats.date);
             } else if (c == kTime && cellTime) {
-                worksheet_write_number(sheet, row, lxw_col_t(c), *cellTime, formats.time);
+                x.worksheet_write_number(sheet, row, lxw_col_t(c), *cellTime, formats.time);
             } else if (c == kPrice) {
                 const std::string no = item.Text(alarm_key::kFigure);
                 if (!no.empty())
-                    worksheet_write_number(sheet, row, c, LeadingDecimal(no) / 100.0,
-                                           formats.price);
+                    x.worksheet_write_number(sheet, row, c, LeadingDecimal(no) / 100.0,
+                                             formats.price);
             } else if (c == kChange) {
                 const std::string ra = item.Text(alarm_key::kChange);
                 if (!ra.empty())
-                    worksheet_write_number(sheet, row, c, LeadingDecimal(ra) / 100.0,
-                                           formats.percent);
+                    x.worksheet_write_number(sheet, row, c, LeadingDecimal(ra) / 100.0,
+                                             formats.percent);
             } else if (!texts[c].isEmpty()) {
-                worksheet_write_string(sheet, row, lxw_col_t(c), CellText(texts[c]).c_str(),
-                                       nullptr);
+                x.worksheet_write_string(sheet, row, lxw_col_t(c), CellText(texts[c]).c_str(),
+                                         nullptr);
             }
         }
         ++row;
     }
     for (int c = 0; c < kColumns; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
-                             std::min(widths[c] + 2, kMaxColumnWidth), nullptr);
+        x.worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                               std::min(widths[c] + 2, kMaxColumnWidth), nullptr);
     return true;
 }
 
@@ -159,21 +222,25 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
     temporary.close();
     const std::string temporaryName = QFile::encodeName(temporary.fileName()).toStdString();
 
-    lxw_workbook* book = workbook_new(temporaryName.c_str());
+    QString why;
+    const XlsxWriter* library = LoadXlsxWriter(&why);
+    if (library == nullptr) return fail(why);
+    const XlsxWriter& x = *library;
+    lxw_workbook* book = x.workbook_new(temporaryName.c_str());
     if (book == nullptr) return fail(QStringLiteral("cannot make the workbook"));
-    const auto numberFormat = [book](const char* shown) {
-        lxw_format* format = workbook_add_format(book);
-        format_set_num_format(format, shown);
+    const auto numberFormat = [&x, book](const char* shown) {
+        lxw_format* format = x.workbook_add_format(book);
+        x.format_set_num_format(format, shown);
         return format;
     };
-    Formats formats{workbook_add_format(book), numberFormat("0.00"), numberFormat("0.00%"),
+    Formats formats{x.workbook_add_format(book), numberFormat("0.00"), numberFormat("0.00%"),
                     numberFormat("yyyy-mm-dd"), numberFormat("hh:mm:ss")};
-    format_set_bold(formats.bold);
+    x.format_set_bold(formats.bold);
     bool sheets = true;
-    for (const DayAlerts& day : days) sheets = sheets && WriteSheet(book, day, formats);
-    const lxw_error closed = workbook_close(book);
+    for (const DayAlerts& day : days) sheets = sheets && WriteSheet(x, book, day, formats);
+    const lxw_error closed = x.workbook_close(book);
     if (!sheets) return fail(QStringLiteral("cannot add a sheet"));
-    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(x.lxw_strerror(closed)));
     // The target itself is written as the CSV is, in one piece: made
     // with the mode the umask leaves, or keeping the mode of the file it
     // replaces, and put in place in one step. Renaming the temporary would
@@ -182,7 +249,6 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
     if (!written.open(QIODevice::ReadOnly)) return fail(written.errorString());
     const QByteArray bytes = written.readAll();
     if (written.error() != QFileDevice::NoError) return fail(written.errorString());
-    QString why;
     if (!WriteFileAtomically(path, std::string_view(bytes.constData(), std::size_t(bytes.size())),
                              &why))
         return fail(why);

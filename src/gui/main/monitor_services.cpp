@@ -10,7 +10,7 @@
 namespace tolvane {
 
 void CompleteServices(MonitorServices& services) {
-    if (!services.sound) services.sound = std::make_shared<QtSoundPlayer>();
+    if (!services.sound) services.sound = std::make_shared<PluginSoundPlayer>();
     if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
     if (!services.marketWindows) services.marketWindows = CreateMarketWindows();
     if (!services.webPages) services.webPages = LoadWebPage;

@@ -17,7 +17,7 @@ class SoundPlayer;
 class UrlOpener;
 
 struct MonitorServices {
-    std::shared_ptr<SoundPlayer> sound;            // default: Qt Multimedia
+    std::shared_ptr<SoundPlayer> sound;            // default: the sound plugin (Qt Multimedia)
     std::shared_ptr<UrlOpener> opener;             // default: the user's web browser
     std::shared_ptr<MarketWindows> marketWindows;  // default: this desktop's windows
     std::function<void(int)> exitProcess;          // default: quits the event loop with the code

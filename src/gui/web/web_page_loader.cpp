@@ -1,8 +1,8 @@
 #include "gui/web/web_page_loader.h"
 
+#include "platform/core/plugin_folders.h"
 #include "platform/core/process_user.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -20,14 +20,7 @@ const QStringList& PluginFileNames() {
 
 }  // namespace
 
-QStringList WebPluginFolders() {
-    QStringList folders;
-    const QString fromEnvironment = qEnvironmentVariable("TOLVANE_PLUGIN_DIR");
-    if (!fromEnvironment.isEmpty()) folders << fromEnvironment;
-    const QString here = QCoreApplication::applicationDirPath();
-    folders << here + QStringLiteral("/plugins") << here + QStringLiteral("/../lib/tolvane");
-    return folders;
-}
+QStringList WebPluginFolders() { return PluginFolders(); }
 
 std::unique_ptr<WebPage> LoadWebPage(QWidget* parent, QString* why) {
     // The engine's sandbox refuses to run as root; only then is it switched

@@ -1,7 +1,7 @@
 #pragma once
-// Finds and loads the browser-engine plugin. Looked for in
-// $TOLVANE_PLUGIN_DIR, then "plugins" beside the executable, then the
-// installed "../lib/tolvane".
+// Finds and loads the browser-engine plugin. Looked for where every plugin
+// is (platform/core/plugin_folders.h): $TOLVANE_PLUGIN_DIR, then "plugins"
+// beside the executable, then the installed "../lib/tolvane".
 #include "gui/web/web_page.h"
 
 #include <QStringList>

@@ -1,64 +1,51 @@
 #include "platform/gui/sound_player.h"
 
+#include "platform/core/plugin_folders.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QPluginLoader>
 
 namespace tolvane {
 
-QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {}
+namespace {
 
-QtSoundPlayer::~QtSoundPlayer() = default;  // effects are children
+std::unique_ptr<SoundPlayer> LoadPluginPlayer() {
+    for (const QString& folder : PluginFolders()) {
+        for (const QString& name : SoundPluginFileNames()) {
+            const QString path = QDir(folder).filePath(name);
+            if (!QFileInfo::exists(path)) continue;
+            QPluginLoader loader(path);
+            auto* factory = qobject_cast<SoundPlayerFactory*>(loader.instance());
+            if (factory == nullptr) continue;
+            if (std::unique_ptr<SoundPlayer> player = factory->CreatePlayer()) return player;
+        }
+    }
+    return nullptr;
+}
 
-void QtSoundPlayer::Beep() {
+}  // namespace
+
+QStringList SoundPluginFileNames() {
+    return {QStringLiteral("libtolvane_sound.so"), QStringLiteral("tolvane_sound.dll")};
+}
+
+PluginSoundPlayer::PluginSoundPlayer() = default;
+
+PluginSoundPlayer::~PluginSoundPlayer() = default;
+
+void PluginSoundPlayer::Play(const QString& path) {
+    if (!m_tried) {
+        m_tried = true;
+        m_player = LoadPluginPlayer();
+    }
+    if (m_player) {
+        m_player->Play(path);
+        return;
+    }
     ++m_beeps;
     QApplication::beep();
-}
-
-void QtSoundPlayer::Play(const QString& path) {
-    // A new alert cuts the previous sound short, its own sound included.
-    if (m_current) m_current->stop();
-    m_current = nullptr;
-
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable()) {
-        Beep();
-        return;
-    }
-    const QString key = file.absoluteFilePath();
-
-    QSoundEffect* effect = m_effects.value(key);
-    if (!effect) {
-        effect = new QSoundEffect(this);
-        m_effects.insert(key, effect);
-        connect(effect, &QSoundEffect::statusChanged, this,
-                [this, effect] { OnStatusChanged(effect); });
-        // Loading is asynchronous; play() below is remembered until it is done.
-        effect->setSource(QUrl::fromLocalFile(key));
-    }
-
-    if (effect->status() == QSoundEffect::Error) {
-        // Qt keeps a file it failed to decode as failed for the rest of the
-        // run, so there is no point in loading it again: beep at once.
-        Beep();
-        return;
-    }
-    m_current = effect;
-    effect->play();
-}
-
-bool QtSoundPlayer::IsReady(const QString& path) const {
-    const QSoundEffect* effect = m_effects.value(QFileInfo(path).absoluteFilePath());
-    return effect && effect->status() == QSoundEffect::Ready;
-}
-
-void QtSoundPlayer::OnStatusChanged(QSoundEffect* effect) {
-    // Not a wave file Qt can read: beep for the alert that asked for it,
-    // unless a newer alert has already taken over.
-    if (effect->status() != QSoundEffect::Error || effect != m_current) return;
-    m_current = nullptr;
-    Beep();
 }
 
 }  // namespace tolvane

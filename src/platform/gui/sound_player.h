@@ -1,11 +1,13 @@
 #pragma once
 // Alert sounds. Playing never blocks, throws or shows anything: a sound that
 // cannot be played becomes the system beep, and no sound device means silence.
-#include <QHash>
+// The player on Qt Multimedia lives in a plugin (src/sound) loaded at the
+// first sound, so a run that plays none never loads the sound libraries.
 #include <QObject>
 #include <QString>
+#include <QtPlugin>
 
-class QSoundEffect;
+#include <memory>
 
 namespace tolvane {
 
@@ -17,27 +19,38 @@ public:
     virtual void Play(const QString& path) = 0;
 };
 
-// Plays through Qt Multimedia; must live on the UI thread.
-class QtSoundPlayer : public QObject, public SoundPlayer {
-    Q_OBJECT
+// What the sound plugin implements.
+class SoundPlayerFactory {
 public:
-    explicit QtSoundPlayer(QObject* parent = nullptr);
-    ~QtSoundPlayer() override;
+    virtual ~SoundPlayerFactory() = default;
+    // A player for the user-interface thread.
+    virtual std::unique_ptr<SoundPlayer> CreatePlayer() = 0;
+};
+
+// The plugin's file name on each platform.
+QStringList SoundPluginFileNames();
+
+// Plays through the sound plugin, loaded from the plugin folders at the
+// first sound; without it every sound is the system beep.
+class PluginSoundPlayer : public SoundPlayer {
+public:
+    PluginSoundPlayer();
+    ~PluginSoundPlayer() override;
 
     void Play(const QString& path) override;
 
-    // How often Play fell back to the beep (for tests and diagnostics).
+    // The plugin's player, once loaded (for tests and diagnostics).
+    SoundPlayer* loaded() const { return m_player.get(); }
+    // How often a sound became the beep for want of the plugin.
     int beepCount() const { return m_beeps; }
-    // True once the file has been loaded and can be played (no device needed).
-    bool IsReady(const QString& path) const;
 
 private:
-    void Beep();
-    void OnStatusChanged(QSoundEffect* effect);
-
-    QHash<QString, QSoundEffect*> m_effects;  // one per absolute file path
-    QSoundEffect* m_current = nullptr;        // the last one asked to play
+    std::unique_ptr<SoundPlayer> m_player;
+    bool m_tried = false;  // looked for the plugin once: not again each alert
     int m_beeps = 0;
 };
 
 }  // namespace tolvane
+
+#define TOLVANE_SOUND_PLAYER_FACTORY_IID "org.tolvane.SoundPlayerFactory/1"
+Q_DECLARE_INTERFACE(tolvane::SoundPlayerFactory, TOLVANE_SOUND_PLAYER_FACTORY_IID)

@@ -1,4 +1,5 @@
 #include "platform/gui/sound_player.h"
+#include "sound/qt_sound_player.h"
 
 #include "recording_services.h"
 #include "wait.h"
@@ -62,6 +63,57 @@ TEST(QtSoundPlayerTest, AlertSoundsLoadAndNewSoundsReplaceOldOnes) {
         WaitUntil([&] { return player.IsReady(chime) && player.IsReady(beeps); }, kHangGuardMs));
     player.Play(chime);
     EXPECT_EQ(player.beepCount(), 0);
+}
+
+// The plugin folders start with $TOLVANE_PLUGIN_DIR; set for one test.
+class PluginFolderTest : public ::testing::Test {
+protected:
+    void UsePluginFolder(const QString& folder) {
+        m_had = qEnvironmentVariableIsSet("TOLVANE_PLUGIN_DIR");
+        m_before = qgetenv("TOLVANE_PLUGIN_DIR");
+        qputenv("TOLVANE_PLUGIN_DIR", folder.toLocal8Bit());
+    }
+    void TearDown() override {
+        if (m_had) {
+            qputenv("TOLVANE_PLUGIN_DIR", m_before);
+        } else {
+            qunsetenv("TOLVANE_PLUGIN_DIR");
+        }
+    }
+
+private:
+    bool m_had = false;
+    QByteArray m_before;
+};
+
+TEST_F(PluginFolderTest, TheFirstSoundLoadsThePluginWhosePlayerPlaysEveryAlert) {
+    UsePluginFolder(QStringLiteral(TOLVANE_PLUGINS_DIR));
+    PluginSoundPlayer player;
+    EXPECT_EQ(player.loaded(), nullptr);  // nothing loaded before a sound
+    player.Play(SoundFile("1.wav"));
+    ASSERT_NE(player.loaded(), nullptr);
+    SoundPlayer* const first = player.loaded();
+    player.Play(SoundFile("2.wav"));
+    EXPECT_EQ(player.loaded(), first);
+    EXPECT_EQ(player.beepCount(), 0);
+}
+
+TEST_F(PluginFolderTest, WithoutThePluginEverySoundIsTheBeepAndItIsLookedForOnce) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    UsePluginFolder(empty.path());
+    // The test executable has no plugins folder beside it, nor ../lib/tolvane.
+    PluginSoundPlayer player;
+    player.Play(SoundFile("1.wav"));
+    EXPECT_EQ(player.loaded(), nullptr);
+    EXPECT_EQ(player.beepCount(), 1);
+    // Put there now, it is not looked for again at each alert.
+    const QString name = SoundPluginFileNames().value(0);
+    ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(TOLVANE_PLUGINS_DIR)).filePath(name),
+                            QDir(empty.path()).filePath(name)));
+    player.Play(SoundFile("2.wav"));
+    EXPECT_EQ(player.loaded(), nullptr);
+    EXPECT_EQ(player.beepCount(), 2);
 }
 
 TEST(RecordingSoundPlayerTest, RecordsPathsInOrder) {
