@@ -19,6 +19,14 @@ void PoolRows::DeleteSelected() {
     m_selected = -1;
 }
 
+bool PoolRows::Remove(int row) {
+    if (row < 0 || row >= count()) return false;
+    const auto at = m_rows.begin() + row;
+    m_keys.remove(Key(*at));
+    m_rows.erase(at);
+    return true;
+}
+
 void PoolRows::Clear() {
     m_rows.clear();
     m_keys.clear();

@@ -22,6 +22,8 @@ public:
     AddResult Add(const QString& row);
     // Removes the selected row; nothing when none is selected. No selection after.
     void DeleteSelected();
+    // Removes a row, the later ones moving up; false when there is no such row.
+    bool Remove(int row);
     void Clear();
 
     int count() const { return static_cast<int>(m_rows.size()); }
