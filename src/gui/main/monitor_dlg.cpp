@@ -3,6 +3,7 @@
 #include "core/alerts/alert_export.h"
 #include "core/alerts/alerts_workbook.h"
 #include "core/pool/dock_position.h"
+#include "core/pool/stock_pool.h"
 #include "core/storage/data_folder.h"
 #include "core/wire/protocol.h"
 #include "gui/fund/finance_dlg.h"
@@ -60,7 +61,11 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
     ConnectControls();
 }
 
-CmonitorDlg::~CmonitorDlg() = default;
+CmonitorDlg::~CmonitorDlg() {
+    // The pool window shows the pool, which goes with this window's members:
+    // the window goes first.
+    delete m_pCandidateDlg;
+}
 
 void CmonitorDlg::ConnectControls() {
     connect(checkBox(IDC_TOPMOST), &QCheckBox::clicked, this, [this] { OnTopmost(); });
@@ -203,10 +208,12 @@ void CmonitorDlg::CreatePopups() {
     m_pFilterDlg = new CFilterDlg(this, [this](const std::string& market, const std::string& cap) {
         SendSetFilter(market, cap);
     });
+    m_pool = std::make_unique<StockPool>(DataFolder().poolFile);
     m_pCandidateDlg =
-        new CCandidateDlg(this, m_nListHeight, [this](const QString& code, QWidget* list) {
+        new CCandidateDlg(this, *m_pool, m_nListHeight, [this](const QString& code, QWidget* list) {
             OpenStockInMarketSoftware(code, list, *m_services.marketWindows);
         });
+    m_pool->Load();  // after the window, which tells what the reading found
     m_pFinanceDlg = new CFinanceDlg(this);
 
     // The alert list hands stocks to the bridge and to the pool.
@@ -382,7 +389,7 @@ void CmonitorDlg::closeEvent(QCloseEvent* event) {
 
 void CmonitorDlg::SaveAll() {
     m_session.SaveDayAlerts();
-    m_pCandidateDlg->SavePool();
+    m_pool->Save();
     m_pFinanceDlg->SaveJournal();
 }
 

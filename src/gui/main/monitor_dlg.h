@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -25,6 +26,7 @@ class CPercentDlg;
 class CFilterDlg;
 class CCandidateDlg;
 class CFinanceDlg;
+class StockPool;
 
 // Keeping the main window beside the stock pool window while that is active.
 inline constexpr int kDockPeriodMs = 200;
@@ -120,6 +122,7 @@ private:
     CFilterDlg* m_pFilterDlg = nullptr;
     CCandidateDlg* m_pCandidateDlg = nullptr;
     CFinanceDlg* m_pFinanceDlg = nullptr;
+    std::unique_ptr<StockPool> m_pool;  // shown by m_pCandidateDlg
     bool m_bSoundOn = true;
     bool m_startUpFinished = false;
     QTimer m_dockTimer;

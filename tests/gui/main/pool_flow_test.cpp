@@ -45,7 +45,8 @@ TEST_F(MonitorTest, AnAlertsMenuAddsItsStockToThePool) {
     dlg->alarmList().setSelectedRow(0);
     EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
     EXPECT_FALSE(dlg->candidateDlg()->isVisible());
-    EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), "300750\t宁德时代\n600000\t浦发银行\n");
+    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(),
+              "300750\t宁德时代\n600000\t浦发银行\n");
 }
 
 TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
@@ -69,7 +70,7 @@ TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
         dlg->alarmList().setSelectedRow(dlg->alarmList().rowCount() - 1);
         EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
         expected += c.row + QLatin1Char('\n');
-        EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), expected);
+        EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), expected);
     }
     // One line of the file each, and the same rows at the next start.
     answers = {BoxAnswer::Yes};
@@ -80,7 +81,7 @@ TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
     file.close();
     dlg.reset();
     Start(false);
-    EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), expected);
+    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), expected);
 }
 
 TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
@@ -95,7 +96,7 @@ TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
 
     dlg.reset();
     Start(false);
-    EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), "600000\t浦发银行\n");
+    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), "600000\t浦发银行\n");
 }
 
 TEST_F(MonitorTest, DoubleClicksHandTheCodeToTheMarketSoftware) {
