@@ -2,6 +2,7 @@
 
 #include "core/alerts/alert_export.h"
 #include "core/alerts/alerts_workbook.h"
+#include "core/fund/fund_book.h"
 #include "core/pool/dock_position.h"
 #include "core/pool/stock_pool.h"
 #include "core/storage/data_folder.h"
@@ -62,9 +63,10 @@ CmonitorDlg::CmonitorDlg(MonitorServices services, ServerAddress server)
 }
 
 CmonitorDlg::~CmonitorDlg() {
-    // The pool window shows the pool, which goes with this window's members:
-    // the window goes first.
+    // The pool and fund windows show the pool and the book, which go with
+    // this window's members: the windows go first.
     delete m_pCandidateDlg;
+    delete m_pFinanceDlg;
 }
 
 void CmonitorDlg::ConnectControls() {
@@ -214,7 +216,9 @@ void CmonitorDlg::CreatePopups() {
             OpenStockInMarketSoftware(code, list, *m_services.marketWindows);
         });
     m_pool->Load();  // after the window, which tells what the reading found
-    m_pFinanceDlg = new CFinanceDlg(this);
+    m_book = std::make_unique<FundBook>(DataFolder().finFile);
+    m_pFinanceDlg = new CFinanceDlg(this, *m_book);
+    m_book->Load();
 
     // The alert list hands stocks to the bridge and to the pool.
     connect(&m_alarmList, &CPaintedList::rowDoubleClicked, this, [this](int row) {
@@ -390,7 +394,7 @@ void CmonitorDlg::closeEvent(QCloseEvent* event) {
 void CmonitorDlg::SaveAll() {
     m_session.SaveDayAlerts();
     m_pool->Save();
-    m_pFinanceDlg->SaveJournal();
+    m_book->Save();
 }
 
 void CmonitorDlg::EndProcess(int code) {

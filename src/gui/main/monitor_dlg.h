@@ -26,6 +26,7 @@ class CPercentDlg;
 class CFilterDlg;
 class CCandidateDlg;
 class CFinanceDlg;
+class FundBook;
 class StockPool;
 
 // Keeping the main window beside the stock pool window while that is active.
@@ -123,6 +124,7 @@ private:
     CCandidateDlg* m_pCandidateDlg = nullptr;
     CFinanceDlg* m_pFinanceDlg = nullptr;
     std::unique_ptr<StockPool> m_pool;  // shown by m_pCandidateDlg
+    std::unique_ptr<FundBook> m_book;   // shown by m_pFinanceDlg
     bool m_bSoundOn = true;
     bool m_startUpFinished = false;
     QTimer m_dockTimer;

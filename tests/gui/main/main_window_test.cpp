@@ -191,8 +191,8 @@ TEST_F(MonitorTest, HelpBeforeLoginSaysNotConnected) {
 
 TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
     Start(false);
-    dlg->financeDlg()->AddRecord("2024-03-02", 950, "加仓");
-    dlg->financeDlg()->AddRecord("2024-03-01", 800, "无");
+    dlg->financeDlg()->book().AddRecord("2024-03-02", 950, "加仓");
+    dlg->financeDlg()->book().AddRecord("2024-03-01", 800, "无");
     answers = {BoxAnswer::Yes};
     dlg->close();
     QFile file(DataFolder().finFile);
@@ -205,8 +205,8 @@ TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
     // writes it too.
     dlg.reset();
     Start(false);
-    ASSERT_EQ(dlg->financeDlg()->journal().count(), 2);
-    dlg->financeDlg()->SetChartTitle("我的资金");
+    ASSERT_EQ(dlg->financeDlg()->book().journal().count(), 2);
+    dlg->financeDlg()->book().SetChartTitle("我的资金");
     dlg->EndProcess(0);
     EXPECT_EQ(exits, std::vector<int>{0});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
