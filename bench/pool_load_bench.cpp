@@ -3,6 +3,7 @@
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/pool/pool_file.h"
+#include "core/pool/stock_pool.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/kept_file.h"
 #include "gui/pool/candidate_dlg.h"
@@ -35,20 +36,22 @@ void BM_PoolFileToRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolFileToRows)->Arg(5000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// The pool window as start-up makes it: the file read, the rows listed, the
-// surplus kept (its message to the user waits for an event loop, which the
-// benchmark never runs).
+// The pool and its window as start-up makes them: the file read, the rows
+// listed, the surplus kept (its message to the user waits for an event
+// loop, which the benchmark never runs).
 void BM_PoolWindowLoad(benchmark::State& state) {
     BenchApplication();
-    SetupDataFolder(BenchFolder(QStringLiteral("pool-load")));
-    if (!WriteKeptFile(DataFolder().poolFile, PoolFile(static_cast<int>(state.range(0))))) {
+    const QString poolFile = SetupDataFolder(BenchFolder(QStringLiteral("pool-load"))).poolFile;
+    if (!WriteKeptFile(poolFile, PoolFile(static_cast<int>(state.range(0))))) {
         state.SkipWithError("cannot write the pool file");
         return;
     }
     QWidget main;
     for (auto _ : state) {
-        CCandidateDlg pool(&main, 500);
-        benchmark::DoNotOptimize(pool.list().rowCount());
+        StockPool pool(poolFile);
+        CCandidateDlg window(&main, pool, 500);
+        pool.Load();
+        benchmark::DoNotOptimize(window.list().rowCount());
     }
     state.counters["lines"] = double(state.range(0));
 }

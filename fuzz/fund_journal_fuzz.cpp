@@ -1,4 +1,4 @@
-// Fuzz target: the fund journal's file as the fund window reads and writes it
+// Fuzz target: the fund journal's file as the fund book reads and writes it
 // (FundJournal::FromBytes, ToBytes), and the records kept by date.
 //
 // Input: one byte whose lowest bit picks the C locale instead of UTF-8 (the

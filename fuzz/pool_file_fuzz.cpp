@@ -1,4 +1,4 @@
-// Fuzz target: the stock pool's file as the pool window reads and writes it
+// Fuzz target: the stock pool's file as the pool reads and writes it
 // (PoolRowsFromBytes, PoolRows, PoolBytesFromText).
 //
 // Input: one byte whose lowest bit picks the C locale instead of UTF-8 (the
@@ -18,7 +18,7 @@
 namespace tolvane::fuzz {
 namespace {
 
-// The pool the window keeps from a file's rows.
+// The pool StockPool keeps from a file's rows.
 PoolRows PoolOf(const QStringList& rows) {
     PoolRows pool;
     for (const QString& row : rows) pool.Add(row);
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(RowsOf(PoolOf(rows)) == fileRows.rows,
           "the pool's rows are the file's first of each code");
 
-    // The pool the window keeps: one row per key, in the order of the file.
+    // The pool StockPool keeps: one row per key, in the order of the file.
     const PoolRows pool = PoolOf(rows);
     Check(pool.count() <= kMaxPoolRows, "the pool is never over full");
     std::set<QString> keys;

@@ -11,18 +11,17 @@ PoolRows::AddResult PoolRows::Add(const QString& row) {
     return AddResult::Added;
 }
 
-void PoolRows::DeleteSelected() {
-    if (m_selected < 0 || m_selected >= count()) return;
-    const auto at = m_rows.begin() + m_selected;
+bool PoolRows::Remove(int row) {
+    if (row < 0 || row >= count()) return false;
+    const auto at = m_rows.begin() + row;
     m_keys.remove(Key(*at));
     m_rows.erase(at);
-    m_selected = -1;
+    return true;
 }
 
 void PoolRows::Clear() {
     m_rows.clear();
     m_keys.clear();
-    m_selected = -1;
 }
 
 const QString& PoolRows::Text(int row) const {
@@ -30,8 +29,6 @@ const QString& PoolRows::Text(int row) const {
     if (row < 0 || row >= count()) return kEmpty;
     return m_rows[static_cast<std::size_t>(row)];
 }
-
-void PoolRows::setSelected(int row) { m_selected = (row >= 0 && row < count()) ? row : -1; }
 
 QString PoolRows::PoolText() const {
     QString text;

@@ -17,18 +17,15 @@ public:
     enum class AddResult { Added, AlreadyThere, Full };
 
     // Appends the row unless a row with the same key (the first six
-    // characters; a shorter text compares whole) is there. The selection
-    // does not change.
+    // characters; a shorter text compares whole) is there.
     AddResult Add(const QString& row);
-    // Removes the selected row; nothing when none is selected. No selection after.
-    void DeleteSelected();
+    // Removes a row, the later ones moving up; false when there is no such row.
+    bool Remove(int row);
     void Clear();
 
     int count() const { return static_cast<int>(m_rows.size()); }
     // An index outside the rows gives "".
     const QString& Text(int row) const;
-    int selected() const { return m_selected; }
-    void setSelected(int row);
 
     // Every row followed by one line feed, in order.
     QString PoolText() const;
@@ -39,7 +36,6 @@ public:
 private:
     std::vector<QString> m_rows;
     QSet<QString> m_keys;  // a pool read at start-up checks thousands of codes
-    int m_selected = -1;
 };
 
 }  // namespace tolvane

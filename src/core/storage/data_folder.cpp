@@ -5,15 +5,8 @@
 
 namespace tolvane {
 
-namespace {
-DataFolderPaths& Paths() {
-    static DataFolderPaths paths;
-    return paths;
-}
-}  // namespace
-
 DataFolderPaths SetupDataFolder(const QString& appDataDir) {
-    DataFolderPaths& p = Paths();
+    DataFolderPaths p;
     p.dataDir = appDataDir + QLatin1Char('/') + QLatin1String(kDataFolderName) + QLatin1Char('/');
     if (!QFileInfo::exists(p.dataDir)) {
         // On a fresh account the user's data folder itself may be missing:
@@ -25,7 +18,5 @@ DataFolderPaths SetupDataFolder(const QString& appDataDir) {
     p.finFile = p.dataDir + QLatin1String(kFinFileName);
     return p;
 }
-
-const DataFolderPaths& DataFolder() { return Paths(); }
 
 }  // namespace tolvane

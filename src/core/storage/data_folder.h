@@ -26,7 +26,4 @@ QString UserAppDataDir();
 // and reads find nothing.
 DataFolderPaths SetupDataFolder(const QString& appDataDir = UserAppDataDir());
 
-// The paths built by SetupDataFolder (empty before it ran).
-const DataFolderPaths& DataFolder();
-
 }  // namespace tolvane

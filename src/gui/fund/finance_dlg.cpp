@@ -1,7 +1,7 @@
 #include "gui/fund/finance_dlg.h"
 
 #include "core/fund/chart_geometry.h"
-#include "core/storage/data_folder.h"
+#include "core/storage/kept_file.h"
 #include "gui/fund/add_record_dlg.h"
 #include "gui/fund/fund_chart_painter.h"
 #include "gui/fund/set_title_dlg.h"
@@ -49,12 +49,12 @@ constexpr int kScreenMargin = 100;
 
 }  // namespace
 
-CFinanceDlg::CFinanceDlg(QWidget* owner)
+CFinanceDlg::CFinanceDlg(QWidget* owner, FundBook& book)
     : CPopupDlg(FinanceTemplate(), owner),
-      m_file(DataFolder().finFile),
-      m_setTitleDlg(new CSetTitleDlg(this, [this](const QString& t) { SetChartTitle(t); })),
+      m_book(book),
+      m_setTitleDlg(new CSetTitleDlg(this, [this](const QString& t) { m_book.SetChartTitle(t); })),
       m_addRecordDlg(new CAddRecordDlg(
-          this, [this](const QString& d, int v, const QString& n) { AddRecord(d, v, n); })) {
+          this, [this](const QString& d, int v, const QString& n) { m_book.AddRecord(d, v, n); })) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->geometry().size();
         setFixedSize(size.width() - kScreenMargin, size.height() - kScreenMargin);
@@ -79,18 +79,32 @@ CFinanceDlg::CFinanceDlg(QWidget* owner)
     connect(controlAs<QPushButton>(IDC_FUND_RESET), &QPushButton::clicked, this,
             [this] { OnReset(); });
 
-    m_file.setContent([this] { return std::optional<std::string>(m_journal.ToBytes()); });
+    ObserveBook();
+    UpdateScrollRange();
+}
+
+void CFinanceDlg::ObserveBook() {
+    connect(&m_book, &FundBook::changed, this, [this](FundBook::Change change) {
+        // After a reset the scroll range stays until the next record is added.
+        if (change != FundBook::Change::Reset && change != FundBook::Change::Retitled)
+            UpdateScrollRange();
+        update();
+    });
     const auto tell = [this](const QString& text) {
         ShowMessageBox(this, text, kCaptionNotice, BoxButtons::Ok);
     };
-    connect(&m_file, &KeptFile::writeFailed, this, [this, tell](const QString& reason) {
-        tell(NotSavedNotice(QStringLiteral("资金记录"), m_file.path(), reason));
+    connect(&m_book, &FundBook::writeFailed, this, [this, tell](const QString& reason) {
+        tell(NotSavedNotice(QStringLiteral("资金记录"), m_book.path(), reason));
     });
-    connect(&m_file, &KeptFile::keptAside, this, [this, tell](const QString& aside) {
-        tell(KeptAsideNotice(QStringLiteral("资金记录"), aside, m_file.path()));
+    connect(&m_book, &FundBook::keptAside, this, [this, tell](const QString& aside) {
+        tell(KeptAsideNotice(QStringLiteral("资金记录"), aside, m_book.path()));
     });
-    LoadJournal();
-    UpdateScrollRange();
+    connect(&m_book, &FundBook::fileUnreadable, this,
+            [this](const QString& path, const QString& reason) {
+                const QString text = kJournalUnreadable.arg(QDir::toNativeSeparators(path), reason);
+                // Once the program is up: the main window is not shown yet.
+                ShowNoticeLater(parentWidget() ? parentWidget() : this, text);
+            });
 }
 
 void CFinanceDlg::LayOut() {
@@ -111,58 +125,8 @@ int CFinanceDlg::chartHeight() const { return height() - kControlStrip; }
 
 QScrollBar* CFinanceDlg::scrollBar() const { return controlAs<QScrollBar>(IDC_FUND_SCROLL); }
 
-bool CFinanceDlg::LoadJournal() {
-    const KeptFileRead read = m_file.Read();
-    if (read.state != KeptFileRead::State::Read) {
-        m_journal = FundJournal();
-        if (read.state == KeptFileRead::State::Unreadable) {
-            const QString text =
-                kJournalUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason);
-            // Once the program is up: the main window is not shown yet.
-            ShowNoticeLater(parentWidget() ? parentWidget() : this, text);
-        }
-        return false;
-    }
-    m_journal = FundJournal::FromBytes(read.bytes);
-    return true;
-}
-
-bool CFinanceDlg::SaveJournal() {
-    if (m_file.leftAlone()) return false;
-    // Only a change not yet written: a file another program changed while
-    // nothing changed here stays as that program left it.
-    return m_file.Flush();
-}
-
-void CFinanceDlg::AddRecord(const QString& date, int value, const QString& note) {
-    m_journal.AddRecord(date, value, note);
-    m_file.Changed();
-    UpdateScrollRange();
-    update();
-}
-
-void CFinanceDlg::DeleteRecord(const QString& date) {
-    m_journal.DeleteRecord(date);
-    m_file.Changed();
-    UpdateScrollRange();
-    update();
-}
-
-void CFinanceDlg::ResetJournal() {
-    // The scroll range stays until the next record is added.
-    m_journal.ResetJournal();
-    m_file.Changed();
-    update();
-}
-
-void CFinanceDlg::SetChartTitle(const QString& title) {
-    m_journal.SetChartTitle(title);
-    m_file.Changed();
-    update();
-}
-
 void CFinanceDlg::UpdateScrollRange() {
-    const int max = ScrollMaximum(width(), m_journal.count());
+    const int max = ScrollMaximum(width(), m_book.journal().count());
     QScrollBar* bar = scrollBar();
     const QSignalBlocker quiet(bar);
     bar->setRange(0, max);
@@ -177,17 +141,17 @@ void CFinanceDlg::OnAddRecord() {
 }
 
 void CFinanceDlg::OnSetTitle() {
-    m_setTitleDlg->setTitleText(m_journal.title());
+    m_setTitleDlg->setTitleText(m_book.journal().title());
     m_setTitleDlg->show();
     m_setTitleDlg->raise();
     m_setTitleDlg->activateWindow();
 }
 
 void CFinanceDlg::OnReset() {
-    if (m_journal.count() == 0) return;
+    if (m_book.journal().count() == 0) return;
     if (ShowMessageBox(this, QStringLiteral("重置后所有记录全部删除，请谨慎操作，确定要重置吗？"),
                        kCaptionNotice, BoxButtons::YesNo) == BoxAnswer::Yes) {
-        ResetJournal();
+        m_book.Reset();
     }
 }
 
@@ -199,9 +163,9 @@ void CFinanceDlg::paintEvent(QPaintEvent* /*event*/) {
     QImage chart(width(), chartHeight(), QImage::Format_RGB32);
     {
         QPainter picture(&chart);
-        m_hoveredDate =
-            PaintFundChart(picture, m_journal, {width(), chartHeight(), m_firstVisible, m_cursor})
-                .date;
+        m_hoveredDate = PaintFundChart(picture, m_book.journal(),
+                                       {width(), chartHeight(), m_firstVisible, m_cursor})
+                            .date;
     }
     QPainter painter(this);
     painter.drawImage(0, 0, chart);
@@ -225,7 +189,7 @@ void CFinanceDlg::keyPressEvent(QKeyEvent* event) {
         const QString date = m_hoveredDate;
         if (ShowMessageBox(this, QStringLiteral("是否删除日期为 %1 的数据？").arg(date),
                            kCaptionNotice, BoxButtons::YesNo) == BoxAnswer::Yes) {
-            DeleteRecord(date);
+            m_book.DeleteRecord(date);
         }
     }
     CPopupDlg::keyPressEvent(event);

@@ -2,10 +2,10 @@
 // The fund chart window (template 109, "资金走势图"): the journal drawn as a
 // line chart with a crosshair over the hovered record, a scroll bar through
 // the records when they do not all fit, and the buttons that add a record,
-// set the title and empty the journal. The journal is read when the window
-// is made and written back a moment after every change and on exit.
-#include "core/fund/fund_journal.h"
-#include "core/storage/kept_file.h"
+// set the title and empty the journal. It shows a FundBook, sends it the
+// user's commands and tells the user what the journal's file reports; the
+// chart's own state (scroll, hovered record) is the window's.
+#include "core/fund/fund_book.h"
 #include "gui/dialog/popup_dialog.h"
 
 #include <QPoint>
@@ -30,21 +30,9 @@ enum FinanceControl : int {
 class CFinanceDlg : public CPopupDlg {
     Q_OBJECT
 public:
-    explicit CFinanceDlg(QWidget* owner);
-
-    // "fin" in the data folder; false (title "资金走势图", no records) when
-    // there is no readable file. A file that is there but cannot be read is
-    // told to the user once and left alone for the rest of the run.
-    bool LoadJournal();
-    // Writes "fin" now and waits for it; a failed write keeps the previous
-    // file and says so in the log.
-    bool SaveJournal();
-
-    // The journal's changes, each followed by what the chart needs.
-    void AddRecord(const QString& date, int value, const QString& note);
-    void DeleteRecord(const QString& date);
-    void ResetJournal();
-    void SetChartTitle(const QString& title);
+    // `book` outlives the window; a file its Load cannot read is told once
+    // the program is up.
+    CFinanceDlg(QWidget* owner, FundBook& book);
 
     // The scroll range for the present count, at its end: the newest records in view.
     void UpdateScrollRange();
@@ -53,7 +41,7 @@ public:
     void OnSetTitle();   // 设置标题
     void OnReset();      // 重置, asked first when there are records
 
-    const FundJournal& journal() const { return m_journal; }
+    FundBook& book() const { return m_book; }
     int firstVisible() const { return m_firstVisible; }
     const QString& hoveredDate() const { return m_hoveredDate; }
     int chartHeight() const;  // the client height less the control strip
@@ -69,10 +57,10 @@ protected:
 
 private:
     void LayOut();
+    void ObserveBook();
     void UpdateChart();
 
-    FundJournal m_journal;
-    KeptFile m_file;
+    FundBook& m_book;
     int m_firstVisible = 0;
     QString m_hoveredDate;  // the record under the cursor at the last paint
     std::optional<QPoint> m_cursor;

@@ -2,7 +2,9 @@
 
 #include "core/alerts/alert_export.h"
 #include "core/alerts/alerts_workbook.h"
+#include "core/fund/fund_book.h"
 #include "core/pool/dock_position.h"
+#include "core/pool/stock_pool.h"
 #include "core/wire/protocol.h"
 #include "gui/fund/finance_dlg.h"
 #include "gui/list/list_scroll.h"
@@ -200,11 +202,14 @@ void CmonitorDlg::CreatePopups() {
     m_pFilterDlg = new CFilterDlg(this, [this](const std::string& market, const std::string& cap) {
         SendSetFilter(market, cap);
     });
-    m_pCandidateDlg =
-        new CCandidateDlg(this, m_nListHeight, [this](const QString& code, QWidget* list) {
+    m_pCandidateDlg = new CCandidateDlg(
+        this, m_state.pool(), m_nListHeight, [this](const QString& code, QWidget* list) {
             OpenStockInMarketSoftware(code, list, *m_services.marketWindows);
         });
-    m_pFinanceDlg = new CFinanceDlg(this);
+    m_pFinanceDlg = new CFinanceDlg(this, m_state.book());
+    // Read once the windows observe them: they tell what the reading found.
+    m_state.pool().Load();
+    m_state.book().Load();
 
     // The alert list hands stocks to the bridge and to the pool.
     connect(&m_alarmList, &CPaintedList::rowDoubleClicked, this, [this](int row) {
@@ -377,11 +382,7 @@ void CmonitorDlg::closeEvent(QCloseEvent* event) {
     done(0);
 }
 
-void CmonitorDlg::SaveAll() {
-    m_state.SaveAll();
-    m_pCandidateDlg->SavePool();
-    m_pFinanceDlg->SaveJournal();
-}
+void CmonitorDlg::SaveAll() { m_state.SaveAll(); }
 
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,

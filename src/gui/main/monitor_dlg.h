@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -26,6 +27,8 @@ class CPercentDlg;
 class CFilterDlg;
 class CCandidateDlg;
 class CFinanceDlg;
+class FundBook;
+class StockPool;
 
 // Keeping the main window beside the stock pool window while that is active.
 inline constexpr int kDockPeriodMs = 200;

@@ -1,8 +1,7 @@
 #include "gui/pool/candidate_dlg.h"
 
 #include "core/pool/dock_position.h"
-#include "core/pool/pool_file.h"
-#include "core/storage/data_folder.h"
+#include "core/storage/kept_file.h"
 #include "gui/list/list_scroll.h"
 #include "platform/gui/message_box.h"
 
@@ -44,22 +43,12 @@ const QString kPoolSurplus = QStringLiteral(
 
 }  // namespace
 
-CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock)
+CCandidateDlg::CCandidateDlg(QWidget* owner, StockPool& pool, int listHeight, OpenStock openStock)
     : CPopupDlg(CandidateTemplate(), owner),
-      m_list(this),
-      m_file(DataFolder().poolFile),
+      m_pool(pool),
+      m_list(pool, this),
       m_openStock(std::move(openStock)) {
-    m_file.setContent([this] { return PoolFileContent(); });
-    connect(&m_list, &CSelfList::rowsChanged, &m_file, &KeptFile::Changed);
-    const auto tell = [this](const QString& text) {
-        ShowMessageBox(this, text, kCaptionNotice, BoxButtons::Ok);
-    };
-    connect(&m_file, &KeptFile::writeFailed, this, [this, tell](const QString& reason) {
-        tell(NotSavedNotice(QStringLiteral("股票池"), m_file.path(), reason));
-    });
-    connect(&m_file, &KeptFile::keptAside, this, [this, tell](const QString& aside) {
-        tell(KeptAsideNotice(QStringLiteral("股票池"), aside, m_file.path()));
-    });
+    ObservePool();
     QLabel* hint = controlAs<QLabel>(IDC_POOL_HINT);
     QPalette pal = hint->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -83,11 +72,32 @@ CCandidateDlg::CCandidateDlg(QWidget* owner, int listHeight, OpenStock openStock
     Dock();
     connect(&m_dockTimer, &QTimer::timeout, this, [this] { OnDockTimer(); });
     m_dockTimer.start(kPoolDockPeriodMs);
-    LoadPool();
+}
+
+void CCandidateDlg::ObservePool() {
+    const auto tell = [this](const QString& text) {
+        ShowMessageBox(this, text, kCaptionNotice, BoxButtons::Ok);
+    };
+    connect(&m_pool, &StockPool::writeFailed, this, [this, tell](const QString& reason) {
+        tell(NotSavedNotice(QStringLiteral("股票池"), m_pool.path(), reason));
+    });
+    connect(&m_pool, &StockPool::keptAside, this, [this, tell](const QString& aside) {
+        tell(KeptAsideNotice(QStringLiteral("股票池"), aside, m_pool.path()));
+    });
+    // Told once the program is up: the pool is read before the main window shows.
+    const auto tellLater = [this](const QString& text) {
+        ShowNoticeLater(parentWidget() ? parentWidget() : this, text);
+    };
+    connect(&m_pool, &StockPool::fileUnreadable, this,
+            [tellLater](const QString& path, const QString& reason) {
+                tellLater(kPoolUnreadable.arg(QDir::toNativeSeparators(path), reason));
+            });
+    connect(&m_pool, &StockPool::surplusFound, this,
+            [tellLater](int count) { tellLater(kPoolSurplus.arg(count).arg(kMaxPoolRows)); });
 }
 
 void CCandidateDlg::AddStock(const QString& row) {
-    if (m_list.AddStock(row) == PoolRows::AddResult::Full)
+    if (m_pool.Add(row) == PoolRows::AddResult::Full)
         ShowMessageBox(this, kPoolFull.arg(kMaxPoolRows), kCaptionNotice, BoxButtons::Ok);
 }
 
@@ -95,45 +105,11 @@ void CCandidateDlg::OnDelete() { m_list.DeleteSelected(); }
 
 void CCandidateDlg::OnClear() {
     // Rows left in the file past the pool's bound are the pool's too.
-    if (m_list.rowCount() == 0 && m_surplus.isEmpty()) return;
+    if (m_pool.IsEmpty()) return;
     if (ShowMessageBox(this, QStringLiteral("确定清空所有股票吗？"), kCaptionNotice,
                        BoxButtons::YesNo) == BoxAnswer::Yes) {
-        const bool hadSurplus = !m_surplus.isEmpty();
-        m_surplus.clear();
-        m_list.ClearAll();
-        // The list tells of its own rows only; with none left, the file
-        // still changes.
-        if (hadSurplus) m_file.Changed();
+        m_pool.Clear();
     }
-}
-
-void CCandidateDlg::LoadPool() {
-    const KeptFileRead read = m_file.Read();
-    if (read.state == KeptFileRead::State::Unreadable) {
-        ShowNoticeLater(parentWidget() ? parentWidget() : this,
-                        kPoolUnreadable.arg(QDir::toNativeSeparators(m_file.path()), read.reason));
-        return;
-    }
-    if (read.state == KeptFileRead::State::Missing) return;  // an empty pool
-    PoolFileRows pool = PoolFromBytes(read.bytes);
-    m_list.LoadRows(pool.rows);
-    m_surplus = std::move(pool.surplus);
-    if (!m_surplus.isEmpty())
-        ShowNoticeLater(parentWidget() ? parentWidget() : this,
-                        kPoolSurplus.arg(m_surplus.size()).arg(kMaxPoolRows));
-}
-
-void CCandidateDlg::SavePool() {
-    // Only a change not yet written: a file another program changed while
-    // nothing changed here stays as that program left it.
-    m_file.Flush();
-}
-
-std::optional<std::string> CCandidateDlg::PoolFileContent() const {
-    QString text = m_list.GetPoolText();
-    for (const QString& row : m_surplus) text += row + QLatin1Char('\n');
-    if (text.isEmpty()) return std::nullopt;  // a missing file is an empty pool
-    return PoolBytesFromText(text);
 }
 
 void CCandidateDlg::Dock() {

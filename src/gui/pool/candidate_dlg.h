@@ -1,9 +1,9 @@
 #pragma once
 // The stock pool window (template 106, "股票池"): the pool list, "删除" and
-// "清空", a hint in blue; docked 14 pixels beside the main window. The pool
-// is read from the "pool" file when the window is made and written back a
-// moment after every change and on exit.
-#include "core/storage/kept_file.h"
+// "清空", a hint in blue; docked 14 pixels beside the main window. It shows
+// a StockPool, sends it the user's commands and tells the user what the
+// pool's file reports.
+#include "core/pool/stock_pool.h"
 #include "gui/dialog/popup_dialog.h"
 #include "gui/pool/self_list.h"
 
@@ -27,8 +27,10 @@ public:
     using OpenStock = std::function<void(const QString& code, QWidget* list)>;
 
     // `owner` is the main window: the pool docks beside it. The list is as
-    // high as the alert list (listHeight). Reads the pool file.
-    CCandidateDlg(QWidget* owner, int listHeight = 0, OpenStock openStock = {});
+    // high as the alert list (listHeight). `pool` outlives the window; what
+    // its Load tells (a file that cannot be read, rows past the pool's
+    // capacity) is shown once the program is up.
+    CCandidateDlg(QWidget* owner, StockPool& pool, int listHeight = 0, OpenStock openStock = {});
 
     // A row from the alert list: "code TAB name". A stock already in the
     // pool is not added again; a full pool says so.
@@ -36,32 +38,23 @@ public:
     void OnDelete();
     void OnClear();  // asks "确定清空所有股票吗？" when there is something to clear
 
-    // Reads the pool file. A file that is there but cannot be read, or that
-    // holds more stocks than the pool, is told to the user once.
-    void LoadPool();
-    // Writes the pool file now (none for an empty pool) and waits for it.
-    void SavePool();
-
     // Moves this window 14 pixels beside the main window, tops aligned: left
     // of it, or right of it when its screen has no room on the left.
     void Dock();
     void OnDockTimer();
 
     CSelfList& list() { return m_list; }
+    StockPool& pool() const { return m_pool; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    // The file's bytes for the pool; nothing for an empty pool.
-    std::optional<std::string> PoolFileContent() const;
+    void ObservePool();
 
+    StockPool& m_pool;
     CSelfList m_list;
-    // Rows of the file past the pool's capacity: never shown, written back
-    // as read until the user empties the pool.
-    QStringList m_surplus;
-    KeptFile m_file;
     OpenStock m_openStock;
     QTimer m_dockTimer;
 };

@@ -12,45 +12,38 @@ const QColor kPoolText(255, 255, 0);
 const QColor kPoolSelection(255, 255, 0);
 }  // namespace
 
-CSelfList::CSelfList(QWidget* parent) : CPaintedList(kPoolRowHeight, parent) {
+CSelfList::CSelfList(StockPool& pool, QWidget* parent)
+    : CPaintedList(kPoolRowHeight, parent), m_pool(pool) {
     connect(this, &CPaintedList::rowContextMenu, this,
             [this](int, QPoint globalPos) { ShowRowMenu(globalPos); });
-}
-
-PoolRows::AddResult CSelfList::AddStock(const QString& row) {
-    const PoolRows::AddResult result = m_rows.Add(row);
-    if (result == PoolRows::AddResult::Added) {
-        JumpToEnd();
-        emit rowsChanged();
-    }
-    return result;
-}
-
-int CSelfList::LoadRows(const QStringList& rows) {
-    int added = 0;
-    for (const QString& row : rows)
-        if (m_rows.Add(row) == PoolRows::AddResult::Added) ++added;
-    if (added > 0) JumpToEnd();
-    return added;
+    connect(&m_pool, &StockPool::rowsAdded, this, [this] { JumpToEnd(); });
+    connect(&m_pool, &StockPool::rowRemoved, this, [this](int row) { OnRowRemoved(row); });
+    connect(&m_pool, &StockPool::cleared, this, [this] {
+        m_selected = -1;
+        ResetScroll();
+    });
+    if (m_pool.count() > 0) JumpToEnd();
 }
 
 void CSelfList::DeleteSelected() {
-    if (m_rows.selected() < 0) return;
-    m_rows.DeleteSelected();
+    if (m_selected >= 0) m_pool.Remove(m_selected);
+}
+
+void CSelfList::OnRowRemoved(int row) {
+    // The rows below move up, the selected one with them.
+    if (row == m_selected) {
+        m_selected = -1;
+    } else if (row < m_selected) {
+        --m_selected;
+    }
     // The scroll range stays until the next add or clear.
     update();
-    emit rowsChanged();
 }
 
-void CSelfList::ClearAll() {
-    const bool hadRows = m_rows.count() > 0;
-    m_rows.Clear();
-    ResetScroll();
-    if (hadRows) emit rowsChanged();
-}
+void CSelfList::StoreSelection(int row) { m_selected = (row >= 0 && row < rowCount()) ? row : -1; }
 
 void CSelfList::PaintRow(QPainter& picture, int row, int y0, int width) {
-    const QString& text = m_rows.Text(row);
+    const QString& text = m_pool.text(row);
     const int tab = text.indexOf(QLatin1Char('\t'));
     // A row without a TAB shows all of it in the second column.
     // Each part on its one line, whatever a hand-edited file put in it.
@@ -61,7 +54,7 @@ void CSelfList::PaintRow(QPainter& picture, int row, int y0, int width) {
     const int baseline = y0 + 5 + picture.fontMetrics().ascent();
     if (!code.isEmpty()) picture.drawText(QPoint(5, baseline), code);
     if (!name.isEmpty()) picture.drawText(QPoint(70, baseline), name);
-    if (row == m_rows.selected())
+    if (row == m_selected)
         picture.fillRect(QRect(0, y0 + kPoolRowHeight - 1, width, 1), kPoolSelection);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The stock pool's painted list: 24-pixel rows, one line each ("code" at
-// x 5, "name" at x 70, split at the first TAB), yellow on black, no shading,
-// a yellow line under the selected row. A right-click offers "删除".
-#include "core/pool/pool_rows.h"
+// The stock pool's painted list, a view of the pool's rows: 24-pixel rows,
+// one line each ("code" at x 5, "name" at x 70, split at the first TAB),
+// yellow on black, no shading, a yellow line under the selected row. The
+// selection and the scroll position are the list's; a right-click offers
+// "删除", which the pool carries out.
+#include "core/pool/stock_pool.h"
 #include "gui/list/painted_list.h"
 
 namespace tolvane {
@@ -13,37 +15,31 @@ inline constexpr int ID_DELETE_STOCK = 3001;
 class CSelfList : public CPaintedList {
     Q_OBJECT
 public:
-    explicit CSelfList(QWidget* parent = nullptr);
+    // Shows `pool`, which outlives the list, from the end of its rows. Rows
+    // the pool adds later bring the view to the end again.
+    explicit CSelfList(StockPool& pool, QWidget* parent = nullptr);
 
-    // Appends the row unless its code is in the pool already, and jumps to
-    // the end of the list.
-    PoolRows::AddResult AddStock(const QString& row);
-    // The rows read from the pool file, added in order; the view jumps to
-    // the end once. Returns how many were added.
-    int LoadRows(const QStringList& rows);
+    // Asks the pool to remove the selected row; nothing when none is selected.
     void DeleteSelected();
-    void ClearAll();
-    QString GetPoolText() const { return m_rows.PoolText(); }
 
-    int rowCount() const override { return m_rows.count(); }
-    int selectedRow() const override { return m_rows.selected(); }
-    const QString& rowText(int row) const { return m_rows.Text(row); }
+    int rowCount() const override { return m_pool.count(); }
+    int selectedRow() const override { return m_selected; }
+    const QString& rowText(int row) const { return m_pool.text(row); }
+    const StockPool& pool() const { return m_pool; }
 
     // A command of the row menu; ID_DELETE_STOCK deletes the selected row.
     bool OnCommand(int id);
 
-signals:
-    // A row was added or removed by the user (not by LoadRows).
-    void rowsChanged();
-
 protected:
-    void StoreSelection(int row) override { m_rows.setSelected(row); }
+    void StoreSelection(int row) override;
     void PaintRow(QPainter& picture, int row, int y0, int width) override;
 
 private:
     void ShowRowMenu(const QPoint& globalPos);
+    void OnRowRemoved(int row);
 
-    PoolRows m_rows;
+    StockPool& m_pool;
+    int m_selected = -1;
 };
 
 }  // namespace tolvane

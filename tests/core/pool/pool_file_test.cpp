@@ -110,19 +110,18 @@ TEST(PoolRowsTest, OneRowPerCodeInTheOrderAdded) {
     EXPECT_EQ(rows.PoolText(), "600000\t浦发银行\n60000\n\n");
 }
 
-TEST(PoolRowsTest, DeletingTheSelectedRowMovesTheLaterOnesUp) {
+TEST(PoolRowsTest, RemovingARowMovesTheLaterOnesUp) {
     PoolRows rows;
-    for (const char* r : {"600000\tA", "000001\tB", "300750\tC"}) rows.Add(r);
-    rows.DeleteSelected();  // nothing selected
-    EXPECT_EQ(rows.count(), 3);
-    rows.setSelected(1);
-    rows.Add("002415\tD");
-    EXPECT_EQ(rows.selected(), 1);  // adding keeps the selection
-    rows.DeleteSelected();
-    EXPECT_EQ(rows.selected(), -1);
+    for (const char* r : {"600000\tA", "000001\tB", "300750\tC", "002415\tD"}) rows.Add(r);
+    EXPECT_FALSE(rows.Remove(4));  // no such row
+    EXPECT_FALSE(rows.Remove(-1));
+    EXPECT_EQ(rows.count(), 4);
+    EXPECT_TRUE(rows.Remove(1));
     EXPECT_EQ(rows.PoolText(), "600000\tA\n300750\tC\n002415\tD\n");
-    rows.setSelected(7);
-    EXPECT_EQ(rows.selected(), -1);
+    EXPECT_EQ(rows.Text(1), "300750\tC");
+    // Its code may come again, at the end.
+    EXPECT_EQ(rows.Add("000001\tB"), PoolRows::AddResult::Added);
+    EXPECT_EQ(rows.Text(3), "000001\tB");
 }
 
 TEST(PoolRowsTest, AFullPoolRefusesMore) {

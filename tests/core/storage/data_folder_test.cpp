@@ -11,7 +11,7 @@ namespace {
 
 TEST(DataFolderTest, CreatesQorvOnceAndBuildsThePaths) {
     QTemporaryDir base;
-    const DataFolderPaths& p = SetupDataFolder(base.path());
+    const DataFolderPaths p = SetupDataFolder(base.path());
     EXPECT_EQ(p.dataDir, base.path() + "/qorv/");
     EXPECT_EQ(p.cfgFile, base.path() + "/qorv/cfg");
     EXPECT_EQ(p.poolFile, base.path() + "/qorv/pool");
@@ -23,9 +23,8 @@ TEST(DataFolderTest, CreatesQorvOnceAndBuildsThePaths) {
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write("600000\t浦发银行\r\n");
     marker.close();
-    SetupDataFolder(base.path());
+    EXPECT_EQ(SetupDataFolder(base.path()).poolFile, p.poolFile);
     EXPECT_TRUE(QFileInfo::exists(p.dataDir + "pool"));
-    EXPECT_EQ(DataFolder().poolFile, p.poolFile);
 }
 
 TEST(DataFolderTest, MissingUserDataFolderIsCreatedToo) {

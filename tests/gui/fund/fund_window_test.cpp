@@ -1,8 +1,8 @@
-// The fund chart window and its two dialogs: entry and title checks, the
-// journal's changes reaching the chart, the scroll range, delete by hover
-// and D, reset, and what is read and written in "fin".
-#include "box_recorder.h"
+// The fund chart window and its two dialogs over the fund book: entry and
+// title checks, the book's changes reaching the chart, the scroll range,
+// delete by hover and D, reset, and the boxes it shows for the book's file.
 #include "core/fund/chart_geometry.h"
+#include "core/fund/fund_book.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/kept_file.h"
 #include "gui/dialog/calendar_popup.h"
@@ -11,9 +11,8 @@
 #include "gui/fund/set_title_dlg.h"
 #include "platform/core/clock.h"
 #include "platform/gui/message_box.h"
-#include "process_state.h"
-#include "scoped_locale.h"
 #include "wait.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -30,10 +29,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,32 +38,35 @@
 namespace tolvane::test {
 namespace {
 
-class FundWindowTest : public ::testing::Test {
+class FundWindowTest : public WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(utf8.ok());
-        ASSERT_TRUE(home.isValid());
-        ResetProcessState();
-        SetupDataFolder(home.path());
+        WindowTest::SetUp();
         SetTodayOverride(std::string("20261215"));
-        RecordMessageBoxes(boxes, &answers);
     }
     void TearDown() override {
         chart.reset();
-        ResetProcessState();
+        book.reset();
+        WindowTest::TearDown();
     }
 
-    CFinanceDlg& Open() {
-        chart = std::make_unique<CFinanceDlg>(&main);
+    // The book of the file at `path` (the data folder's "fin" by default)
+    // and its window, made and read as the main window does.
+    CFinanceDlg& Open(const QString& path = QString()) {
+        chart.reset();
+        book.reset();
+        book = std::make_unique<FundBook>(path.isEmpty() ? data.finFile : path);
+        chart = std::make_unique<CFinanceDlg>(&main, *book);
+        book->Load();
         return *chart;
     }
     void WriteFin(const QByteArray& bytes) {
-        QFile f(DataFolder().finFile);
+        QFile f(data.finFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
     QByteArray ReadFin() {
-        QFile f(DataFolder().finFile);
+        QFile f(data.finFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Moves the mouse over the chart and paints, as a real move does.
@@ -82,16 +82,15 @@ protected:
     }
     std::vector<QString> Dates() {
         std::vector<QString> dates;
-        for (const FundRecord& r : chart->journal().records()) dates.push_back(r.date);
+        for (const FundRecord& r : book->journal().records()) dates.push_back(r.date);
         return dates;
     }
+    // How many records the chart shows at once.
+    int Fit() const { return (chart->width() - 180) / 20 + 1; }
 
-    ScopedLocale utf8{"C.UTF-8"};
-    QTemporaryDir home;
     QWidget main;
+    std::unique_ptr<FundBook> book;
     std::unique_ptr<CFinanceDlg> chart;
-    std::vector<BoxRequest> boxes;
-    std::deque<BoxAnswer> answers;
 };
 
 TEST_F(FundWindowTest, SizedToTheScreenWithTheControlStripBelowTheChart) {
@@ -112,50 +111,85 @@ TEST_F(FundWindowTest, SizedToTheScreenWithTheControlStripBelowTheChart) {
     EXPECT_EQ(hint->geometry(), QRect(250, h - 25, 500, 20));
     EXPECT_EQ(hint->text(), "将光标移到需要删除的记录上面，按键盘'D'即可删除");
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(&dlg.book(), book.get());
     // No file yet: the default title, no records; the strip is white.
-    EXPECT_EQ(dlg.journal().title(), "资金走势图");
-    EXPECT_EQ(dlg.journal().count(), 0);
+    EXPECT_EQ(book->journal().title(), "资金走势图");
+    EXPECT_EQ(book->journal().count(), 0);
     const QImage image = dlg.grab().toImage();
     EXPECT_EQ(image.pixelColor(w - 5, h - 5), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(w - 5, 5), QColor(Qt::black));
 }
 
-TEST_F(FundWindowTest, TheJournalIsReadAtCreationAndWrittenBackWhole) {
-    WriteFin("我的资金\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n");
+// The journal is read once the window observes the book: its newest
+// records are in view from the start.
+TEST_F(FundWindowTest, AJournalReadAtStartIsChartedWithTheNewestInView) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const int fit = (screen.width() - 100 - 180) / 20 + 1;
+    QByteArray fin = "我的资金\r\n";
+    for (int i = 0; i < fit + 5; ++i)
+        fin += QStringLiteral("2024-01-%1\t%2\t无\r\n")
+                   .arg(i + 1, 2, 10, QLatin1Char('0'))
+                   .arg(800 + i)
+                   .toUtf8();
+    WriteFin(fin);
     CFinanceDlg& dlg = Open();
-    EXPECT_EQ(dlg.journal().title(), "我的资金");
-    EXPECT_EQ(Dates(), (std::vector<QString>{"2024-03-01", "2024-03-02"}));
-    dlg.AddRecord("2024-03-05", 1000, "无");
-    ASSERT_TRUE(dlg.SaveJournal());
-    EXPECT_EQ(ReadFin(), QByteArray("我的资金\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n"
-                                    "2024-03-05\t1000\t无\r\n"));
+    ASSERT_EQ(Fit(), fit);
+    EXPECT_EQ(book->journal().title(), "我的资金");
+    EXPECT_EQ(book->journal().count(), fit + 5);
+    EXPECT_EQ(dlg.scrollBar()->maximum(), 5);
+    EXPECT_EQ(dlg.scrollBar()->value(), 5);
+    EXPECT_EQ(dlg.firstVisible(), 5);
+    // A window made over a book already read shows it the same way.
+    chart = std::make_unique<CFinanceDlg>(&main, *book);
+    EXPECT_EQ(chart->firstVisible(), 5);
 }
 
-TEST_F(FundWindowTest, EveryChangeReachesTheFileWithinAMoment) {
-    CFinanceDlg& dlg = Open();
-    dlg.AddRecord("2024-03-01", 800, "无");
-    ASSERT_TRUE(WaitUntil([&] { return ReadFin() == "资金走势图\r\n2024-03-01\t800\t无\r\n"; }));
-    dlg.SetChartTitle("我的资金");
-    ASSERT_TRUE(WaitUntil([&] { return ReadFin() == "我的资金\r\n2024-03-01\t800\t无\r\n"; }));
-    dlg.DeleteRecord("2024-03-01");
-    ASSERT_TRUE(WaitUntil([&] { return ReadFin() == "我的资金\r\n"; }));
-}
-
-TEST_F(FundWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
-    ASSERT_TRUE(QDir().mkdir(DataFolder().finFile));  // a folder in its place
-    CFinanceDlg& dlg = Open();
+TEST_F(FundWindowTest, AFileThatCannotBeReadIsToldOnceOverTheMainWindow) {
+    ASSERT_TRUE(QDir().mkdir(data.finFile));  // a folder in its place
+    Open();
+    EXPECT_TRUE(boxes.empty());  // once the program is up
     RunEventsFor(50);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.contains(DataFolder().finFile)) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].text, "无法读取资金记录文件：\n" + data.finFile +
+                                 "\n（这是一个文件夹）\n\n" +
+                                 "本次运行不会改写或删除这个文件，对资金记录的改动不会保存。");
     EXPECT_EQ(boxes[0].caption, "提示");
-    EXPECT_EQ(dlg.journal().title(), "资金走势图");
-    // The chart works, but the user's file is left as it is.
-    dlg.AddRecord("2024-03-01", 800, "无");
-    EXPECT_EQ(dlg.journal().count(), 1);
+    EXPECT_EQ(boxes[0].owner, &main);
+    EXPECT_EQ(book->journal().title(), "资金走势图");
+    // The chart works, and tells nothing more.
+    book->AddRecord("2024-03-01", 800, "无");
+    EXPECT_EQ(book->journal().count(), 1);
     RunEventsFor(kKeptFileDelayMs + 200);
-    EXPECT_FALSE(dlg.SaveJournal());
-    EXPECT_TRUE(QFileInfo(DataFolder().finFile).isDir());
+    EXPECT_FALSE(book->Save());
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(FundWindowTest, AFailedWriteAndAVersionKeptAsideAreToldInABox) {
+    // The folder the file would be in is a file: nothing can be written.
+    const QString blocker = home.filePath("blocker");
+    ASSERT_TRUE(WriteKeptFile(blocker, std::string("b")));
+    CFinanceDlg& dlg = Open(blocker + "/fin");
+    book->AddRecord("2024-03-01", 800, "无");
+    EXPECT_FALSE(book->Save());
+    RunEventsFor(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("无法保存资金记录文件：\n" + blocker + "/fin\n（"))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(boxes[0].owner, &dlg);
+
+    boxes.clear();
+    WriteFin("资金\r\n");
+    Open();
+    WriteFin("资金\r\n2024-03-02\t900\t另一台电脑\r\n");
+    book->AddRecord("2024-03-05", 1000, "加仓");
+    EXPECT_TRUE(book->Save());
+    RunEventsFor(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("资金记录文件在本程序运行时被其他程序改动过。"))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith("本程序中的资金记录已保存到：\n" + data.finFile));
+    EXPECT_EQ(boxes[0].owner, chart.get());
 }
 
 TEST_F(FundWindowTest, ANotePastedWithALineBreakStaysOneRecord) {
@@ -165,17 +199,17 @@ TEST_F(FundWindowTest, ANotePastedWithALineBreakStaysOneRecord) {
     add.controlAs<QLineEdit>(1006)->setText("800");
     add.controlAs<QLineEdit>(1026)->setText("加仓\n2024-03-09\t1");
     add.controlAs<QPushButton>(1004)->click();
-    ASSERT_TRUE(dlg.SaveJournal());
+    ASSERT_TRUE(book->Save());
     EXPECT_EQ(ReadFin(), QByteArray("资金走势图\r\n2024-03-01\t800\t加仓 2024-03-09 1\r\n"));
-    chart.reset();
-    EXPECT_EQ(Open().journal().count(), 1);
+    Open();
+    EXPECT_EQ(book->journal().count(), 1);
 }
 
 TEST_F(FundWindowTest, TheScrollRangeKeepsTheNewestRecordsInView) {
     CFinanceDlg& dlg = Open();
-    const int fit = (dlg.width() - 180) / 20 + 1;
+    const int fit = Fit();
     for (int i = 0; i < fit + 9; ++i)
-        dlg.AddRecord(QStringLiteral("2024-01-%1").arg(i + 1, 2, 10, QLatin1Char('0')), i, "无");
+        book->AddRecord(QStringLiteral("2024-01-%1").arg(i + 1, 2, 10, QLatin1Char('0')), i, "无");
     EXPECT_EQ(dlg.scrollBar()->minimum(), 0);
     EXPECT_EQ(dlg.scrollBar()->maximum(), 9);
     EXPECT_EQ(dlg.scrollBar()->value(), 9);
@@ -189,15 +223,15 @@ TEST_F(FundWindowTest, TheScrollRangeKeepsTheNewestRecordsInView) {
     EXPECT_EQ(dlg.firstVisible(), 9);
     // Deleting one shrinks the range again, at its end.
     dlg.scrollBar()->setValue(3);
-    dlg.DeleteRecord("2024-01-01");
+    book->DeleteRecord("2024-01-01");
     EXPECT_EQ(dlg.scrollBar()->maximum(), 8);
     EXPECT_EQ(dlg.firstVisible(), 8);
 }
 
 TEST_F(FundWindowTest, DOverAPointAsksAndDeletesThatRecord) {
     CFinanceDlg& dlg = Open();
-    dlg.AddRecord("2024-03-01", 800, "无");
-    dlg.AddRecord("2024-03-02", 950, "加仓");
+    book->AddRecord("2024-03-01", 800, "无");
+    book->AddRecord("2024-03-02", 950, "加仓");
     dlg.show();
     const int axisY = dlg.chartHeight() - 100;
     // D with nothing hovered does nothing.
@@ -214,7 +248,7 @@ TEST_F(FundWindowTest, DOverAPointAsksAndDeletesThatRecord) {
     EXPECT_EQ(boxes[0].text, "是否删除日期为 2024-03-02 的数据？");
     EXPECT_EQ(boxes[0].caption, "提示");
     EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
-    EXPECT_EQ(dlg.journal().count(), 2);
+    EXPECT_EQ(book->journal().count(), 2);
     answers = {BoxAnswer::Yes};
     QKeyEvent shiftD(QEvent::KeyPress, Qt::Key_D, Qt::ShiftModifier, QStringLiteral("D"));
     QApplication::sendEvent(&dlg, &shiftD);
@@ -230,20 +264,21 @@ TEST_F(FundWindowTest, ResetAsksOnlyWithRecordsAndKeepsTheScrollRangeAndTheFile)
     dlg.controlAs<QPushButton>(1008)->click();
     EXPECT_TRUE(boxes.empty());
 
-    const int fit = (dlg.width() - 180) / 20 + 1;
+    const int fit = Fit();
     for (int i = 0; i < fit + 2; ++i)
-        dlg.AddRecord(QStringLiteral("2024-02-%1").arg(i + 1, 2, 10, QLatin1Char('0')), 5, "无");
+        book->AddRecord(QStringLiteral("2024-02-%1").arg(i + 1, 2, 10, QLatin1Char('0')), 5, "无");
     dlg.controlAs<QPushButton>(1008)->click();  // answered No
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "重置后所有记录全部删除，请谨慎操作，确定要重置吗？");
-    EXPECT_EQ(dlg.journal().count(), fit + 2);
+    EXPECT_EQ(book->journal().count(), fit + 2);
     answers = {BoxAnswer::Yes};
     dlg.controlAs<QPushButton>(1008)->click();
-    EXPECT_EQ(dlg.journal().count(), 0);
-    EXPECT_EQ(dlg.journal().title(), "标题");
+    EXPECT_EQ(book->journal().count(), 0);
+    EXPECT_EQ(book->journal().title(), "标题");
     EXPECT_EQ(dlg.scrollBar()->maximum(), 2);  // until the next record
+    ASSERT_TRUE(book->Save());
     EXPECT_EQ(ReadFin(), QByteArray("标题\r\n"));
-    dlg.AddRecord("2024-05-01", 1, "无");
+    book->AddRecord("2024-05-01", 1, "无");
     EXPECT_EQ(dlg.scrollBar()->maximum(), 0);
 }
 
@@ -285,15 +320,15 @@ TEST_F(FundWindowTest, EntryDialogChecksItsInputAndKeepsItForNextTime) {
             EXPECT_EQ(boxes[0].caption, "提示");
             EXPECT_EQ(boxes[0].owner, &add);
             EXPECT_TRUE(add.isVisible());
-            EXPECT_EQ(dlg.journal().count(), 0);
+            EXPECT_EQ(book->journal().count(), 0);
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_FALSE(add.isVisible());
         }
     }
-    ASSERT_EQ(dlg.journal().count(), 1);
-    EXPECT_EQ(dlg.journal().records()[0].date, "2026-12-15");
-    EXPECT_EQ(dlg.journal().records()[0].value, 2147483647);
+    ASSERT_EQ(book->journal().count(), 1);
+    EXPECT_EQ(book->journal().records()[0].date, "2026-12-15");
+    EXPECT_EQ(book->journal().records()[0].value, 2147483647);
 
     // An empty note is stored as 无; the same date again replaces the record;
     // the inputs stay for next time.
@@ -305,10 +340,10 @@ TEST_F(FundWindowTest, EntryDialogChecksItsInputAndKeepsItForNextTime) {
     value->setText("900");
     note->setText("加仓");
     add.OnAdd();
-    ASSERT_EQ(dlg.journal().count(), 2);
-    EXPECT_EQ(dlg.journal().records()[0].date, "2024-03-05");
-    EXPECT_EQ(dlg.journal().records()[0].value, 900);
-    EXPECT_EQ(dlg.journal().records()[0].note, "加仓");
+    ASSERT_EQ(book->journal().count(), 2);
+    EXPECT_EQ(book->journal().records()[0].date, "2024-03-05");
+    EXPECT_EQ(book->journal().records()[0].value, 900);
+    EXPECT_EQ(book->journal().records()[0].note, "加仓");
     dlg.OnAddRecord();
     EXPECT_EQ(date->date(), QDate(2024, 3, 5));
     EXPECT_EQ(value->text(), "900");
@@ -320,14 +355,14 @@ TEST_F(FundWindowTest, EntryDialogChecksItsInputAndKeepsItForNextTime) {
     add.controlAs<QPushButton>(1005)->click();
     EXPECT_FALSE(add.isVisible());
     EXPECT_EQ(value->text(), "123");
-    EXPECT_EQ(dlg.journal().count(), 2);
+    EXPECT_EQ(book->journal().count(), 2);
 
     // Enter presses nothing; Esc hides.
     add.show();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(value, &enter);
     EXPECT_TRUE(add.isVisible());
-    EXPECT_EQ(dlg.journal().count(), 2);
+    EXPECT_EQ(book->journal().count(), 2);
 }
 
 TEST(CalendarPopupTest, OpensUnderTheFieldAlignedRightAndStaysOnTheScreen) {
@@ -392,11 +427,11 @@ TEST_F(FundWindowTest, TitleDialogChecksLengthAndRetitlesTheChart) {
             EXPECT_EQ(boxes[0].text, c.box);
             EXPECT_EQ(boxes[0].caption, "提示");
             EXPECT_TRUE(title.isVisible());
-            EXPECT_EQ(dlg.journal().title(), "资金走势图");
+            EXPECT_EQ(book->journal().title(), "资金走势图");
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_FALSE(title.isVisible());
-            EXPECT_EQ(dlg.journal().title(), c.text);
+            EXPECT_EQ(book->journal().title(), c.text);
         }
     }
 }

@@ -110,7 +110,7 @@ TEST_F(MonitorTest, PopupsExistHiddenWithTheirCaptions) {
 TEST_F(MonitorTest, CreatesTheDataFolder) {
     Start(false);
     EXPECT_TRUE(QFileInfo(home.filePath("data/qorv")).isDir());
-    EXPECT_EQ(DataFolder().cfgFile, home.filePath("data/qorv/cfg"));
+    EXPECT_EQ(state->files().data.cfgFile, home.filePath("data/qorv/cfg"));
 }
 
 TEST_F(MonitorTest, TransparencyAppliesToBothWindowsAndTopmostToggles) {
@@ -191,11 +191,11 @@ TEST_F(MonitorTest, HelpBeforeLoginSaysNotConnected) {
 
 TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
     Start(false);
-    dlg->financeDlg()->AddRecord("2024-03-02", 950, "加仓");
-    dlg->financeDlg()->AddRecord("2024-03-01", 800, "无");
+    dlg->financeDlg()->book().AddRecord("2024-03-02", 950, "加仓");
+    dlg->financeDlg()->book().AddRecord("2024-03-01", 800, "无");
     answers = {BoxAnswer::Yes};
     dlg->close();
-    QFile file(DataFolder().finFile);
+    QFile file(state->files().data.finFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),
               QByteArray("资金走势图\r\n2024-03-01\t800\t无\r\n2024-03-02\t950\t加仓\r\n"));
@@ -205,8 +205,8 @@ TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
     // writes it too.
     dlg.reset();
     Start(false);
-    ASSERT_EQ(dlg->financeDlg()->journal().count(), 2);
-    dlg->financeDlg()->SetChartTitle("我的资金");
+    ASSERT_EQ(dlg->financeDlg()->book().journal().count(), 2);
+    dlg->financeDlg()->book().SetChartTitle("我的资金");
     dlg->EndProcess(0);
     EXPECT_EQ(exits, std::vector<int>{0});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -45,7 +45,8 @@ TEST_F(MonitorTest, AnAlertsMenuAddsItsStockToThePool) {
     dlg->alarmList().setSelectedRow(0);
     EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
     EXPECT_FALSE(dlg->candidateDlg()->isVisible());
-    EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), "300750\t宁德时代\n600000\t浦发银行\n");
+    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(),
+              "300750\t宁德时代\n600000\t浦发银行\n");
 }
 
 TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
@@ -69,18 +70,18 @@ TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
         dlg->alarmList().setSelectedRow(dlg->alarmList().rowCount() - 1);
         EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
         expected += c.row + QLatin1Char('\n');
-        EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), expected);
+        EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), expected);
     }
     // One line of the file each, and the same rows at the next start.
     answers = {BoxAnswer::Yes};
     dlg->close();
-    QFile file(DataFolder().poolFile);
+    QFile file(state->files().data.poolFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("\r\n")), 3);
     file.close();
     dlg.reset();
     Start(false);
-    EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), expected);
+    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), expected);
 }
 
 TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
@@ -88,14 +89,14 @@ TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
     dlg->candidateDlg()->AddStock("600000\t浦发银行");
     answers = {BoxAnswer::Yes};
     dlg->close();
-    QFile file(DataFolder().poolFile);
+    QFile file(state->files().data.poolFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("600000\t浦发银行\r\n"));
     file.close();
 
     dlg.reset();
     Start(false);
-    EXPECT_EQ(dlg->candidateDlg()->list().GetPoolText(), "600000\t浦发银行\n");
+    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), "600000\t浦发银行\n");
 }
 
 TEST_F(MonitorTest, DoubleClicksHandTheCodeToTheMarketSoftware) {

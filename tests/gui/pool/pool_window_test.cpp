@@ -1,13 +1,13 @@
-// The stock pool window: its list, commands, keys, file and docking.
-#include "box_recorder.h"
-#include "core/pool/pool_file.h"
+// The stock pool window over its pool: the list it shows, the commands and
+// keys it sends to the pool, the boxes it shows for the pool's file, and
+// docking.
+#include "core/pool/stock_pool.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/kept_file.h"
 #include "gui/pool/candidate_dlg.h"
 #include "platform/gui/message_box.h"
-#include "process_state.h"
-#include "scoped_locale.h"
 #include "wait.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -18,50 +18,49 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 
-#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tolvane::test {
 namespace {
 
-class PoolWindowTest : public ::testing::Test {
+class PoolWindowTest : public WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(utf8.ok());
-        ASSERT_TRUE(home.isValid());
-        ResetProcessState();
-        SetupDataFolder(home.path());
-        RecordMessageBoxes(boxes, &answers);
+        WindowTest::SetUp();
         main.setGeometry(400, 100, 460, 600);
     }
     void TearDown() override {
+        window.reset();
         pool.reset();
-        ResetProcessState();
+        WindowTest::TearDown();
     }
 
-    CCandidateDlg& Open() {
-        pool = std::make_unique<CCandidateDlg>(
-            &main, 500, [this](const QString& code, QWidget*) { opened.push_back(code); });
-        return *pool;
+    // The pool of the file at `path` (the data folder's by default) and its
+    // window, made and read as the main window does.
+    CCandidateDlg& Open(const QString& path = QString()) {
+        window.reset();
+        pool.reset();
+        pool = std::make_unique<StockPool>(path.isEmpty() ? data.poolFile : path);
+        window = std::make_unique<CCandidateDlg>(
+            &main, *pool, 500, [this](const QString& code, QWidget*) { opened.push_back(code); });
+        pool->Load();
+        return *window;
     }
 
     QImage GrabList() {
-        CSelfList& list = pool->list();
+        CSelfList& list = window->list();
         return list.grab(list.clientRect()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    ScopedLocale utf8{"C.UTF-8"};
-    QTemporaryDir home;
     QWidget main;
-    std::unique_ptr<CCandidateDlg> pool;
+    std::unique_ptr<StockPool> pool;
+    std::unique_ptr<CCandidateDlg> window;
     std::vector<QString> opened;
-    std::vector<BoxRequest> boxes;
-    std::deque<BoxAnswer> answers;
 };
 
 TEST_F(PoolWindowTest, LaidOutFromItsTemplate) {
@@ -78,35 +77,28 @@ TEST_F(PoolWindowTest, LaidOutFromItsTemplate) {
     EXPECT_EQ(list.top(), 0);
     EXPECT_EQ(list.width(), dlg.width() - 2);
     EXPECT_EQ(list.height(), 500);
+    EXPECT_EQ(&dlg.pool(), pool.get());
+    EXPECT_EQ(&dlg.list().pool(), pool.get());
 }
 
-TEST_F(PoolWindowTest, ThePoolSurvivesARestartAndAnEmptyPoolRemovesTheFile) {
-    CCandidateDlg& dlg = Open();
-    dlg.AddStock("600000\t浦发银行");
-    dlg.AddStock("600000\t另一个名字");
-    dlg.AddStock("300750\t宁德时代");
-    dlg.SavePool();
-    QFile file(DataFolder().poolFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("600000\t浦发银行\r\n300750\t宁德时代\r\n"));
-    file.close();
-
-    pool.reset();
-    CCandidateDlg& again = Open();
-    ASSERT_EQ(again.list().rowCount(), 2);
-    EXPECT_EQ(again.list().rowText(1), "300750\t宁德时代");
-
-    answers = {BoxAnswer::Yes};
-    again.OnClear();
-    again.SavePool();
-    EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
-}
-
-TEST_F(PoolWindowTest, AFileWithDuplicatesAndEmptyLinesLoadsAsTheListShowsIt) {
-    ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, "600000\tA\n\n600000\tB\n\n000001\tC\n"));
-    CCandidateDlg& dlg = Open();
-    ASSERT_EQ(dlg.list().rowCount(), 3);
-    EXPECT_EQ(dlg.list().GetPoolText(), "600000\tA\n\n000001\tC\n");
+// A pool longer than the list: read at start-up, or opened in a window
+// later, the list shows its newest rows.
+TEST_F(PoolWindowTest, ThePoolsRowsAreShownFromTheEnd) {
+    std::string file;
+    for (int i = 0; i < 100; ++i)
+        file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toStdString();
+    ASSERT_TRUE(WriteKeptFile(data.poolFile, file));
+    for (bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "a window over a pool already read" : "read after");
+        Open();
+        if (readBefore) window = std::make_unique<CCandidateDlg>(&main, *pool, 500);
+        window->show();
+        CSelfList& list = window->list();
+        ASSERT_EQ(list.rowCount(), 100);
+        EXPECT_EQ(list.rowText(99), "000099\t名");
+        EXPECT_EQ(list.scrollPos(), list.contentHeight() - list.clientRect().height());
+        EXPECT_EQ(list.selectedRow(), -1);
+    }
 }
 
 TEST_F(PoolWindowTest, ClearAsksOnlyWhenThereIsSomethingToClear) {
@@ -119,9 +111,11 @@ TEST_F(PoolWindowTest, ClearAsksOnlyWhenThereIsSomethingToClear) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "确定清空所有股票吗？");
     EXPECT_EQ(boxes[0].caption, "提示");
-    EXPECT_EQ(dlg.list().rowCount(), 1);
+    EXPECT_EQ(pool->count(), 1);
     answers = {BoxAnswer::Yes};
-    dlg.OnClear();
+    dlg.controlAs<QPushButton>(1006)->click();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(pool->count(), 0);
     EXPECT_EQ(dlg.list().rowCount(), 0);
 }
 
@@ -131,7 +125,7 @@ TEST_F(PoolWindowTest, DeleteKeyButtonAndMenuRemoveTheSelectedRow) {
     dlg.show();
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(&dlg.list(), &del);  // nothing selected: nothing happens
-    EXPECT_EQ(dlg.list().rowCount(), 4);
+    EXPECT_EQ(pool->count(), 4);
 
     dlg.list().setSelectedRow(0);
     QApplication::sendEvent(&dlg.list(), &del);
@@ -139,14 +133,35 @@ TEST_F(PoolWindowTest, DeleteKeyButtonAndMenuRemoveTheSelectedRow) {
     dlg.controlAs<QPushButton>(1005)->click();
     dlg.list().setSelectedRow(1);
     EXPECT_TRUE(dlg.list().OnCommand(ID_DELETE_STOCK));
-    EXPECT_EQ(dlg.list().GetPoolText(), "300750\tC\n");
+    EXPECT_EQ(pool->rows().PoolText(), "300750\tC\n");
     EXPECT_EQ(dlg.list().selectedRow(), -1);
 
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&dlg.list(), &enter);
     QApplication::sendEvent(&dlg, &enter);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.list().rowCount(), 1);
+    EXPECT_EQ(pool->count(), 1);
+}
+
+// The selection is the list's: it stays with its row whatever the pool
+// does, and goes with it.
+TEST_F(PoolWindowTest, TheSelectionFollowsItsRow) {
+    CCandidateDlg& dlg = Open();
+    for (const char* r : {"600000\tA", "000001\tB", "300750\tC"}) pool->Add(r);
+    CSelfList& list = dlg.list();
+    list.setSelectedRow(7);  // no such row: none
+    EXPECT_EQ(list.selectedRow(), -1);
+    list.setSelectedRow(2);
+    pool->Add("002415\tD");
+    EXPECT_EQ(list.selectedRow(), 2);  // adding keeps it
+    pool->Remove(0);
+    EXPECT_EQ(list.selectedRow(), 1);  // a row above went: it moved up with its row
+    EXPECT_EQ(list.rowText(1), "300750\tC");
+    pool->Remove(1);
+    EXPECT_EQ(list.selectedRow(), -1);  // its row went
+    list.setSelectedRow(0);
+    pool->Clear();
+    EXPECT_EQ(list.selectedRow(), -1);
 }
 
 TEST_F(PoolWindowTest, ADoubleClickOpensTheRowsCode) {
@@ -169,10 +184,12 @@ TEST_F(PoolWindowTest, AFullPoolSaysSo) {
     CCandidateDlg& dlg = Open();
     for (int i = 0; i < kMaxPoolRows; ++i)
         dlg.AddStock(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+    dlg.AddStock("000001\tX");  // already there: nothing to say
     EXPECT_TRUE(boxes.empty());
     dlg.AddStock("999999\tX");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.contains("5000"));
+    EXPECT_EQ(boxes[0].text, "股票池已满（最多5000只），请先删除一些股票。");
+    EXPECT_EQ(boxes[0].caption, "提示");
     EXPECT_EQ(dlg.list().rowCount(), kMaxPoolRows);
 }
 
@@ -206,29 +223,7 @@ TEST_F(PoolWindowTest, DocksRightOfAMainWindowAtTheScreensLeftEdge) {
     EXPECT_EQ(dlg.frameGeometry().left(), screen.left());
 }
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-TEST_F(PoolWindowTest, EveryChangeReachesTheFileWithinAMoment) {
-    CCandidateDlg& dlg = Open();
-    const QString& path = DataFolder().poolFile;
-    dlg.AddStock("600000\t浦发银行");
-    ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) == "600000\t浦发银行\r\n"; }));
-    dlg.AddStock("000001\t平安银行");
-    ASSERT_TRUE(
-        WaitUntil([&] { return FileBytes(path) == "600000\t浦发银行\r\n000001\t平安银行\r\n"; }));
-    // The list's own menu deletes too.
-    dlg.list().setSelectedRow(0);
-    dlg.list().OnCommand(ID_DELETE_STOCK);
-    ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) == "000001\t平安银行\r\n"; }));
-    answers = {BoxAnswer::Yes};
-    dlg.OnClear();
-    ASSERT_TRUE(WaitUntil([&] { return !QFile::exists(path); }));
-}
-
-TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverTouched) {
+TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceOverTheMainWindow) {
     struct Case {
         const char* name;
         std::function<bool(const QString&)> make;
@@ -238,27 +233,30 @@ TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverTouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString& path = DataFolder().poolFile;
+        const QString& path = data.poolFile;
         ASSERT_TRUE(c.make(path));
         boxes.clear();
         CCandidateDlg& dlg = Open();
+        EXPECT_TRUE(boxes.empty());  // once the program is up
         RunEventsFor(50);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.contains(path)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.startsWith("无法读取股票池文件：\n" + path + "\n（"))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.endsWith(
+            "）\n\n本次运行不会改写或删除这个文件，对股票池的改动不会保存。"));
         EXPECT_EQ(boxes[0].caption, "提示");
-        EXPECT_EQ(dlg.list().rowCount(), 0);
-        // The rest works, but nothing is written over the user's file.
+        EXPECT_EQ(boxes[0].owner, &main);
+        // The rest works, and tells nothing more.
         dlg.AddStock("600000\t浦发银行");
         EXPECT_EQ(dlg.list().rowCount(), 1);
         RunEventsFor(kKeptFileDelayMs + 200);
-        dlg.SavePool();
         answers = {BoxAnswer::Yes};
         dlg.OnClear();
-        dlg.SavePool();
+        pool->Save();
+        window.reset();
         pool.reset();
-        const QFileInfo info(path);
-        EXPECT_TRUE(info.isDir() || info.isSymLink());
         EXPECT_EQ(boxes.size(), 2u);  // only the question of 清空 came since
+        const QFileInfo info(path);
         if (info.isDir()) {
             ASSERT_TRUE(QDir().rmdir(path));
         } else {
@@ -268,71 +266,81 @@ TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceAndNeverTouched) {
 }
 
 // A pool file with three stocks past the pool's bound: "000000\t名" to "005002\t名".
-QByteArray OverfullPool() {
-    QByteArray file;
+std::string OverfullPool() {
+    std::string file;
     for (int i = 0; i < kMaxPoolRows + 3; ++i)
-        file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+        file += QStringLiteral("%1\t名\r\n").arg(i, 6, 10, QLatin1Char('0')).toStdString();
     return file;
 }
 
-TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldAndWrittenBack) {
-    const QByteArray file = OverfullPool();
-    ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, file.toStdString()));
+TEST_F(PoolWindowTest, RowsPastThePoolsCapacityAreToldOnceTheProgramIsUp) {
+    ASSERT_TRUE(WriteKeptFile(data.poolFile, OverfullPool()));
     CCandidateDlg& dlg = Open();
+    EXPECT_TRUE(boxes.empty());
     RunEventsFor(50);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.contains("3只")) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].text,
+              "股票池文件中有3只股票超出股票池的上限（最多5000只），没有显示。\n"
+              "它们仍保留在文件中，清空股票池时一并删除。");
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(boxes[0].owner, &main);
     EXPECT_EQ(dlg.list().rowCount(), kMaxPoolRows);
-    // Saved unchanged, then after the user made room and added a stock: the
-    // three rows never shown are still there, after the pool's rows.
-    dlg.SavePool();
-    EXPECT_EQ(FileBytes(DataFolder().poolFile), file);
-    dlg.list().setSelectedRow(0);
-    dlg.OnDelete();
-    dlg.AddStock("999999\t新");
-    dlg.SavePool();
-    const QByteArray saved = FileBytes(DataFolder().poolFile);
-    EXPECT_TRUE(saved.startsWith("000001\t名\r\n"));
-    EXPECT_TRUE(
-        saved.endsWith("004999\t名\r\n999999\t新\r\n005000\t名\r\n005001\t名\r\n"
-                       "005002\t名\r\n"));
-    // Emptying the pool empties the file.
-    answers = {BoxAnswer::Yes};
-    dlg.OnClear();
-    dlg.SavePool();
-    EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
 }
 
 // Every shown row deleted, the rows past the bound are still the user's
-// pool: 清空 asks and clears them too, so they do not come back at the next
-// start.
-TEST_F(PoolWindowTest, ClearingWithNoRowShownClearsTheRowsPastTheBound) {
-    const QByteArray file = OverfullPool();
-    ASSERT_TRUE(WriteKeptFile(DataFolder().poolFile, file.toStdString()));
+// pool: 清空 asks and clears them too.
+TEST_F(PoolWindowTest, ClearAsksWhenOnlyTheRowsPastTheBoundAreLeft) {
+    ASSERT_TRUE(WriteKeptFile(data.poolFile, OverfullPool()));
     CCandidateDlg& dlg = Open();
     RunEventsFor(50);
     boxes.clear();
-    dlg.list().ClearAll();  // as if each shown row had been deleted
-    dlg.SavePool();
-    EXPECT_EQ(FileBytes(DataFolder().poolFile), "005000\t名\r\n005001\t名\r\n005002\t名\r\n");
+    while (pool->count() > 0) pool->Remove(pool->count() - 1);
     answers = {BoxAnswer::Yes};
     dlg.OnClear();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "确定清空所有股票吗？");
-    dlg.SavePool();
-    EXPECT_FALSE(QFile::exists(DataFolder().poolFile));
-    pool.reset();
-    EXPECT_EQ(Open().list().rowCount(), 0);
+    EXPECT_TRUE(pool->IsEmpty());
+    EXPECT_TRUE(pool->Save());
+    EXPECT_FALSE(QFile::exists(data.poolFile));
+}
+
+TEST_F(PoolWindowTest, AFailedWriteAndAVersionKeptAsideAreToldInABox) {
+    // The folder the file would be in is a file: nothing can be written.
+    const QString blocker = home.filePath("blocker");
+    ASSERT_TRUE(WriteKeptFile(blocker, std::string("b")));
+    CCandidateDlg& dlg = Open(blocker + "/pool");
+    dlg.AddStock("600000\t浦发银行");
+    EXPECT_FALSE(pool->Save());
+    RunEventsFor(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("无法保存股票池文件：\n" + blocker + "/pool\n（"))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(boxes[0].owner, &dlg);
+
+    boxes.clear();
+    const QString& path = data.poolFile;
+    ASSERT_TRUE(WriteKeptFile(path, std::string("600000\tA\r\n")));
+    Open();
+    ASSERT_TRUE(WriteKeptFile(path, std::string("000001\t另一台电脑\r\n")));
+    window->AddStock("300750\tC");
+    EXPECT_TRUE(pool->Save());
+    RunEventsFor(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("股票池文件在本程序运行时被其他程序改动过。"))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith("本程序中的股票池已保存到：\n" + path));
+    EXPECT_EQ(boxes[0].owner, window.get());
 }
 
 TEST_F(PoolWindowTest, ARowWithControlCharactersIsPaintedOnItsOneLine) {
     CCandidateDlg& dlg = Open();
     dlg.show();
-    // Straight into the list: a row as a hand-edited file might hold it.
-    dlg.list().AddStock("600000\t浦发\n000001\t假名");
+    // Straight into the pool: a row as a hand-edited file might hold it.
+    pool->Add("600000\t浦发\n000001\t假名");
     const QImage odd = GrabList();
-    dlg.list().ClearAll();
-    dlg.list().AddStock("600000\t浦发 000001 假名");
+    pool->Clear();
+    pool->Add("600000\t浦发 000001 假名");
     EXPECT_EQ(odd, GrabList());
 }
 

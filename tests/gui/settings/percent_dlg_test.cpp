@@ -2,13 +2,11 @@
 // ticks in and out as "<n>" tokens, colours by kind, pixel scrolling, and
 // what "确定" and "取消" do.
 #include "gui/settings/percent_dlg.h"
-#include "box_recorder.h"
 #include "core/wire/json_text.h"
 #include "gui/list/list_scroll.h"
 #include "gui/settings/alarms_panel.h"
 #include "platform/gui/message_box.h"
-#include "process_state.h"
-#include "scoped_locale.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -20,7 +18,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtGlobal>
 
@@ -79,16 +76,8 @@ Json::Value TallCatalogue() {
     return c;
 }
 
-class PercentDlgTest : public ::testing::Test {
+class PercentDlgTest : public WindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(utf8.ok());
-        ASSERT_TRUE(home.isValid());
-        ResetProcessState();
-        RecordMessageBoxes(boxes);
-    }
-    void TearDown() override { ResetProcessState(); }
-
     CAlarms& Panel() { return *dlg.panel(); }
     QCheckBox* Box(std::size_t i) { return Panel().items().at(i); }
     std::vector<bool> Ticks() {
@@ -97,9 +86,6 @@ protected:
         return ticks;
     }
 
-    ScopedLocale utf8{"C.UTF-8"};
-    QTemporaryDir home;
-    std::vector<BoxRequest> boxes;
     std::vector<std::string> sent;
     QWidget owner;
     CPercentDlg dlg{&owner, [this](const std::string& s) { sent.push_back(s); }};
