@@ -5,14 +5,11 @@
 #include "platform/core/one_line_text.h"
 #include "platform/core/text_codec.h"
 
-#include <QMenu>
-
 namespace tolvane {
 
 CAlarmList::CAlarmList(const AlertStore& store, QWidget* parent)
     : CPaintedList(kAlarmRowHeight, parent), m_rows(store) {
-    connect(this, &CPaintedList::rowContextMenu, this,
-            [this](int, QPoint globalPos) { ShowRowMenu(globalPos); });
+    SetRowCommand(QStringLiteral("加入股票池"), ID_ADD_TO_POOL);
 }
 
 CAlarmList::~CAlarmList() = default;
@@ -41,15 +38,6 @@ void CAlarmList::StoreSelection(int row) {
 
 void CAlarmList::PaintRow(QPainter& picture, int row, int y0, int width) {
     PaintAlarmRow(picture, m_rows, row, row == selectedRow(), y0, width);
-}
-
-void CAlarmList::ShowRowMenu(const QPoint& globalPos) {
-    // Not modal: the choice arrives as a command, like any other.
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* action = menu->addAction(QStringLiteral("加入股票池"));
-    connect(action, &QAction::triggered, this, [this] { OnCommand(ID_ADD_TO_POOL); });
-    menu->popup(globalPos);
 }
 
 bool CAlarmList::OnCommand(int id) {

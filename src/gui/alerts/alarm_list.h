@@ -42,15 +42,13 @@ public:
     }
     // A command of the row menu; ID_ADD_TO_POOL hands the selected row to the
     // pool. True when the command was this list's.
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
 
 protected:
     void StoreSelection(int row) override;
     void PaintRow(QPainter& picture, int row, int y0, int width) override;
 
 private:
-    void ShowRowMenu(const QPoint& globalPos);
-
     const AlertStore& m_rows;
     long long m_selected = -1;  // the selected alert's arrival number
     std::function<void(const QString&)> m_poolReceiver;

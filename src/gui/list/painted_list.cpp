@@ -4,6 +4,7 @@
 #include "gui/list/painted_rows.h"
 
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -105,6 +106,7 @@ void CPaintedList::mouseReleaseEvent(QMouseEvent* event) {
         if (row >= 0) {
             setSelectedRow(row);
             emit rowContextMenu(row, event->globalPosition().toPoint());
+            if (!m_rowCommandCaption.isEmpty()) ShowRowMenu(event->globalPosition().toPoint());
         }
     }
     event->accept();
@@ -139,6 +141,21 @@ void CPaintedList::SetRange(int max, int pos) {
 void CPaintedList::PlaceScrollBar() {
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     m_scrollBar->setGeometry(std::max(width() - barWidth, 0), 0, barWidth, height());
+}
+
+void CPaintedList::SetRowCommand(const QString& caption, int id) {
+    m_rowCommandCaption = caption;
+    m_rowCommand = id;
+}
+
+void CPaintedList::ShowRowMenu(const QPoint& globalPos) {
+    // Not modal: the choice arrives as a command, like any other.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* action = menu->addAction(m_rowCommandCaption);
+    const int id = m_rowCommand;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    menu->popup(globalPos);
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 // rows and how one row is painted.
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,6 +50,12 @@ protected:
     // backgrounds set), its band's top edge at y0.
     virtual void PaintRow(QPainter& picture, int row, int y0, int width) = 0;
 
+    // The one command a right-click on a row offers: the menu shows
+    // `caption`, and choosing it runs OnCommand(id) for the selected row.
+    void SetRowCommand(const QString& caption, int id);
+    // Runs a command of the row menu; false when the list has no such command.
+    virtual bool OnCommand(int id) = 0;
+
     // After rows were added: the view jumps to the end; the repaint waits for
     // the coalescing timer, so a burst of rows paints once.
     void JumpToEnd();
@@ -63,6 +70,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void ShowRowMenu(const QPoint& globalPos);
     int HitTest(const QPoint& clientPos) const;
     void SetRange(int max, int pos);
     void PlaceScrollBar();
@@ -72,6 +80,8 @@ private:
     static constexpr int kRepaintDelayMs = 25;
 
     int m_rowHeight;
+    QString m_rowCommandCaption;  // no row menu while empty
+    int m_rowCommand = 0;
     QTimer m_repaintTimer;
     ListScrollBar* m_scrollBar;
 };

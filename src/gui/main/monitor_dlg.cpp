@@ -7,7 +7,7 @@
 #include "core/pool/stock_pool.h"
 #include "core/wire/protocol.h"
 #include "gui/fund/finance_dlg.h"
-#include "gui/list/list_scroll.h"
+#include "gui/list/wheel_paging.h"
 #include "gui/main/app_icon.h"
 #include "gui/main/first_paint.h"
 #include "gui/main/logged_in_guard.h"
@@ -34,7 +34,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStandardPaths>
-#include <QWheelEvent>
 
 namespace tolvane {
 
@@ -183,9 +182,10 @@ void CmonitorDlg::OnInitDialog() {
     checkBox(IDC_TOPMOST)->setChecked(true);
     ApplyTopmost(true);
 
-    // Wheel turns anywhere over the window scroll the list; Enter and Esc
+    // Wheel turns anywhere over the window page the list; Enter and Esc
     // never reach a button or close the window. Only this window's own
-    // controls: the popups are children too, but their wheel is their own.
+    // controls: the popups are children too, but their keys are their own.
+    PageWithWheel(*this, [this](int code) { m_alarmList.ApplyScrollCode(code); });
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->window() == this) child->installEventFilter(this);
     }
@@ -358,17 +358,8 @@ bool CmonitorDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-    } else if (event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent*>(event));
-        return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CmonitorDlg::wheelEvent(QWheelEvent* event) {
-    // One notch is one page, whatever the size of the turn.
-    m_alarmList.ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
-    event->accept();
 }
 
 void CmonitorDlg::closeEvent(QCloseEvent* event) {

@@ -2,7 +2,7 @@
 
 #include "core/pool/dock_position.h"
 #include "core/storage/kept_file.h"
-#include "gui/list/list_scroll.h"
+#include "gui/list/wheel_paging.h"
 #include "platform/gui/message_box.h"
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QWheelEvent>
 
 namespace tolvane {
 
@@ -66,6 +65,7 @@ CCandidateDlg::CCandidateDlg(QWidget* owner, StockPool& pool, int listHeight, Op
     m_list.show();
     // Enter and Delete act wherever the focus is inside the window, and the
     // wheel pages the list wherever it turns over the window.
+    PageWithWheel(*this, [this](int code) { m_list.ApplyScrollCode(code); });
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 
@@ -137,17 +137,8 @@ bool CCandidateDlg::eventFilter(QObject* watched, QEvent* event) {
             OnDelete();
             return true;
         }
-    } else if (event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent*>(event));
-        return true;
     }
     return CPopupDlg::eventFilter(watched, event);
-}
-
-void CCandidateDlg::wheelEvent(QWheelEvent* event) {
-    // One notch is one page of the pool list, whatever the size of the turn.
-    m_list.ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
-    event->accept();
 }
 
 }  // namespace tolvane

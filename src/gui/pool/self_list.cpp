@@ -2,7 +2,6 @@
 
 #include "platform/core/one_line_text.h"
 
-#include <QMenu>
 #include <QPainter>
 
 namespace tolvane {
@@ -14,8 +13,7 @@ const QColor kPoolSelection(255, 255, 0);
 
 CSelfList::CSelfList(StockPool& pool, QWidget* parent)
     : CPaintedList(kPoolRowHeight, parent), m_pool(pool) {
-    connect(this, &CPaintedList::rowContextMenu, this,
-            [this](int, QPoint globalPos) { ShowRowMenu(globalPos); });
+    SetRowCommand(QStringLiteral("删除"), ID_DELETE_STOCK);
     connect(&m_pool, &StockPool::rowsAdded, this, [this] { JumpToEnd(); });
     connect(&m_pool, &StockPool::rowRemoved, this, [this](int row) { OnRowRemoved(row); });
     connect(&m_pool, &StockPool::cleared, this, [this] {
@@ -56,15 +54,6 @@ void CSelfList::PaintRow(QPainter& picture, int row, int y0, int width) {
     if (!name.isEmpty()) picture.drawText(QPoint(70, baseline), name);
     if (row == m_selected)
         picture.fillRect(QRect(0, y0 + kPoolRowHeight - 1, width, 1), kPoolSelection);
-}
-
-void CSelfList::ShowRowMenu(const QPoint& globalPos) {
-    // Not modal: the choice arrives as a command, like any other.
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* action = menu->addAction(QStringLiteral("删除"));
-    connect(action, &QAction::triggered, this, [this] { OnCommand(ID_DELETE_STOCK); });
-    menu->popup(globalPos);
 }
 
 bool CSelfList::OnCommand(int id) {

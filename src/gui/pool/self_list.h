@@ -28,14 +28,13 @@ public:
     const StockPool& pool() const { return m_pool; }
 
     // A command of the row menu; ID_DELETE_STOCK deletes the selected row.
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
 
 protected:
     void StoreSelection(int row) override;
     void PaintRow(QPainter& picture, int row, int y0, int width) override;
 
 private:
-    void ShowRowMenu(const QPoint& globalPos);
     void OnRowRemoved(int row);
 
     StockPool& m_pool;

@@ -1,11 +1,10 @@
 #include "gui/settings/percent_dlg.h"
 
-#include "gui/list/list_scroll.h"
+#include "gui/list/wheel_paging.h"
 #include "gui/settings/alarms_panel.h"
 #include "platform/gui/message_box.h"
 
 #include <QPushButton>
-#include <QWheelEvent>
 
 namespace tolvane {
 
@@ -40,6 +39,8 @@ CPercentDlg::CPercentDlg(QWidget* owner, SendNotify send)
     connect(controlAs<QPushButton>(IDC_PERCENT_CANCEL), &QPushButton::clicked, this,
             [this] { OnCancel(); });
     CentreOnScreen();
+    // The wheel pages the panel wherever it turns over the window.
+    PageWithWheel(*this, [this](int code) { m_panel->ApplyScrollCode(code); });
 }
 
 void CPercentDlg::BuildCatalogue(const std::optional<AlertCatalogue>& catalogue,
@@ -61,11 +62,5 @@ void CPercentDlg::OnOK() {
 }
 
 void CPercentDlg::OnCancel() { hide(); }
-
-void CPercentDlg::wheelEvent(QWheelEvent* event) {
-    // One notch is one page of the panel, whatever the size of the turn.
-    m_panel->ApplyScrollCode(event->angleDelta().y() > 0 ? kScrollPageUp : kScrollPageDown);
-    event->accept();
-}
 
 }  // namespace tolvane

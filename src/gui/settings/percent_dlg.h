@@ -39,9 +39,6 @@ public:
     bool isBuilt() const { return m_built; }
     CAlarms* panel() const { return m_panel; }
 
-protected:
-    void wheelEvent(QWheelEvent* event) override;
-
 private:
     SendNotify m_send;
     CAlarms* m_panel;
