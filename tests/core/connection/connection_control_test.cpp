@@ -179,7 +179,9 @@ TEST_F(ConnectionControlTest, EndingItEndsAndJoinsItsWorkerWhereverTheWorkerIs) 
         control.reset();  // returns only once the worker has been joined
         EXPECT_EQ(RunningThreads(), threadsBefore);
         EXPECT_EQ(silent.connectsUnderWay(), 0);  // its socket is closed
-        if (c.answers) EXPECT_TRUE(peer.WaitForClientEnd());
+        if (c.answers) {
+            EXPECT_TRUE(peer.WaitForClientEnd());
+        }
         EXPECT_EQ(handled, 0);  // nothing ran once its owner had gone
     }
 }
