@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 namespace tolvane::test {
 
 bool WaitUntil(const std::function<bool()>& condition, int ms) {
@@ -9,5 +12,14 @@ bool WaitUntil(const std::function<bool()>& condition, int ms) {
 }
 
 void RunEventsFor(int ms) { QTest::qWait(ms); }
+
+bool WaitWithoutEvents(const std::function<bool()>& condition, int ms) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 }  // namespace tolvane::test

@@ -15,4 +15,8 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 5000);
 // Runs the event loop for `ms`, for checks that something does not happen.
 void RunEventsFor(int ms);
 
+// Like WaitUntil, but processes no event: for checks that another thread
+// gets on while this one handles nothing (a hand-over to it stays unrun).
+bool WaitWithoutEvents(const std::function<bool()>& condition, int ms = kHangGuardMs);
+
 }  // namespace tolvane::test

@@ -4,6 +4,7 @@
 #include "core/connection/connection_worker.h"
 #include "core/connection/send_json.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tolvane {
@@ -25,8 +26,14 @@ ConnectionControl::ConnectionControl(ServerAddress server, QObject* parent)
 }
 
 ConnectionControl::~ConnectionControl() {
-    // The connection goes with its owner: its worker wakes and ends.
-    Disconnect();
+    // The connection goes with its owner. First no hand-over is waited for
+    // any more (this thread will not run them), then every socket is shut
+    // down, which wakes a worker in a connect or a receive; each then ends
+    // on its own at once.
+    if (m_sink) m_sink->Close();
+    m_link->state.Set(ConnectionState::NotConnected);
+    m_link->socket.CloseForGood();
+    m_workers.clear();  // joins
 }
 
 void ConnectionControl::AddHandler(const std::string& type, MessageHandler handler) {
@@ -52,13 +59,31 @@ void ConnectionControl::Connect() {
     config.login = m_login;
     config.sink = m_sink;
     config.link = m_link;
-    StartConnectionWorker(config);
+    JoinEndedWorkers();
+    m_workers.push_back(std::make_unique<ConnectionWorkerThread>(std::move(config), [this] {
+        // On the worker's thread, at its very end: joined here soon after.
+        // m_sink is only reset after every worker is joined.
+        m_sink->Post([this] { JoinEndedWorkers(); });
+    }));
+}
+
+void ConnectionControl::JoinEndedWorkers() {
+    // Only ended ones: a running worker may be waiting for this thread.
+    m_workers.erase(std::remove_if(m_workers.begin(), m_workers.end(),
+                                   [](const std::unique_ptr<ConnectionWorkerThread>& worker) {
+                                       return worker->ended();  // joined as it goes
+                                   }),
+                    m_workers.end());
+}
+
+std::size_t ConnectionControl::handOversWaiting() const {
+    return m_sink ? m_sink->waitingCalls() : 0;
 }
 
 void ConnectionControl::StartReconnectTimer() { m_reconnectTimer.start(kReconnectPeriodMs); }
 
 void ConnectionControl::OnReconnectTimer() {
-    if (m_link->state.Get() == ConnectionState::kLost) Connect();
+    if (m_link->state.Get() == ConnectionState::Lost) Connect();
 }
 
 void ConnectionControl::EndSession(const QString& status) {
@@ -68,7 +93,7 @@ void ConnectionControl::EndSession(const QString& status) {
 }
 
 void ConnectionControl::Disconnect() {
-    m_link->state.Set(ConnectionState::kNotConnected);
+    m_link->state.Set(ConnectionState::NotConnected);
     m_link->socket.CloseCurrentConnection();
 }
 

@@ -3,6 +3,7 @@
 // connect command with its guards, the hand-over of received messages to the
 // handlers, the reconnect timer, and the status text and connect-button state
 // that go with each step (reported through signals).
+#include "core/connection/connection_state.h"
 #include "core/connection/handler_registry.h"
 #include "core/connection/send_json.h"
 #include "core/wire/protocol.h"
@@ -17,9 +18,11 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
+class ConnectionWorkerThread;
 class UiThreadSink;
 
 // The reconnect timer: after a lost connection, a new attempt every 5 s.
@@ -39,6 +42,9 @@ class ConnectionControl : public QObject, public HandlerRegistry {
     Q_OBJECT
 public:
     explicit ConnectionControl(ServerAddress server, QObject* parent = nullptr);
+    // Ends the connection and joins every worker, promptly: the workers stop
+    // waiting for this thread and are woken in a connect or a receive. Not
+    // from inside one of its own handlers (the worker waits for that one).
     ~ConnectionControl() override;
 
     // The login request every new connection sends first.
@@ -66,8 +72,8 @@ public:
     void ForgetLastAttempt() { SetLastAttempt(0); }
 
     // This connection's state, shared with its worker.
-    ConnectionState& state() { return m_link->state; }
-    const ConnectionState& state() const { return m_link->state; }
+    SharedConnectionState& state() { return m_link->state; }
+    const SharedConnectionState& state() const { return m_link->state; }
     // Sends a request on the current connection (see SocketRegistry::SendJson).
     bool Send(const Json::Value& request) { return m_link->socket.SendJson(request); }
 
@@ -79,15 +85,22 @@ public:
     void OnServerMessage(const Json::Value& message);
     void OnConnectionLost();
 
+    // Worker threads started and not yet joined (each is joined on this
+    // thread soon after it ends).
+    std::size_t workerThreads() const { return m_workers.size(); }
+    // The workers' hand-overs posted to this thread and not yet run.
+    std::size_t handOversWaiting() const;
+
 signals:
     void statusChanged(const QString& text);
     void connectEnabledChanged(bool enabled);
 
 private:
     void SetConnectEnabled(bool enabled);
+    void JoinEndedWorkers();
 
     ServerAddress m_server;
-    // Shared with the workers, which may outlive this object.
+    // Shared with the workers.
     std::shared_ptr<ConnectionLink> m_link = std::make_shared<ConnectionLink>();
     // Time of the last connect attempt, in whole seconds of MonotonicSeconds().
     std::time_t m_tLastConnect = 0;
@@ -96,9 +109,12 @@ private:
     QString m_status;
     bool m_connectEnabled = true;
     QTimer m_reconnectTimer;
-    // Workers may outlive this object (they end on their own time): each
-    // shares the sink, which drops calls once this object is gone.
+    // Runs the workers' hand-overs on this object's thread; closed before
+    // they are joined.
     std::shared_ptr<UiThreadSink> m_sink;
+    // The current worker and any older one still ending (after a "bye", its
+    // last hand-over may still wait for this thread).
+    std::vector<std::unique_ptr<ConnectionWorkerThread>> m_workers;
 };
 
 }  // namespace tolvane

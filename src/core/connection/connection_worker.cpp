@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -23,17 +24,21 @@ constexpr std::size_t kMaxBatchBytes = 4 * 1024 * 1024;
 
 void ConnectionWorker(const WorkerConfig& config) {
     if (!config.link) return;
-    ConnectionState& state = config.link->state;
+    SharedConnectionState& state = config.link->state;
     SocketRegistry& sockets = config.link->socket;
     // No socket at all counts as a failed connect: the user sees the trouble
     // and the reconnect timer tries again.
     const NativeSocket socket = StartSocketLayer() ? OpenTcpSocket() : kInvalidSocket;
     if (socket == kInvalidSocket) {
-        state.Set(ConnectionState::kConnectFailed);
+        state.Set(ConnectionState::ConnectFailed);
         if (state.MarkLostIfActive() && config.sink) config.sink->ConnectionLost();
         return;
     }
     const SocketRegistry::Ticket ticket = sockets.Adopt(socket);
+    if (ticket == 0) {
+        CloseSocket(socket);  // the owner is going: no new connection
+        return;
+    }
     SetClientSocketOptions(socket, protocol::kReceiveTimeoutMs);
 
     // The frames of one read are parsed as they are cut out and handed over
@@ -45,15 +50,23 @@ void ConnectionWorker(const WorkerConfig& config) {
     MessageBatch* filling = &batches[0];
     MessageBatch* handed = &batches[1];
     std::future<void> inFlight;
-    if (!ConnectIpv4(socket, config.host, config.port)) {
-        state.Set(ConnectionState::kConnectFailed);
-    } else if (sockets.IsCurrent(ticket)) {
-        // Not current any more means the connection was closed while the
-        // connect was still under way: a shutdown then has nothing to wake,
-        // so the worker must not go on to read.
+    const std::function<bool()> current = [&] { return sockets.IsCurrent(ticket); };
+    // A name may wait for a name server; an address in dotted text never does.
+    const std::string address = ResolveIpv4(config.host);
+    const ConnectStart start = address.empty()
+                                   ? ConnectStart::Failed
+                                   : sockets.BeginConnectAs(ticket, address, config.port);
+    const bool connected = start == ConnectStart::Connected ||
+                           (start == ConnectStart::UnderWay && FinishConnect(socket, current));
+    if (!connected) {
+        // Not current any more: our side closed it before or during the
+        // connect, which is no failure to report.
+        if (current()) state.Set(ConnectionState::ConnectFailed);
+    } else if (current()) {
+        // Not current any more means the connection was closed just as the
+        // connect ended: the worker must not go on to read.
         sockets.SendJsonAs(ticket, config.login);
         FrameDecoder decoder;
-        const std::function<bool()> current = [&] { return sockets.IsCurrent(ticket); };
         const auto full = [&] {
             return filling->size() >= kMaxBatch || filling->bytes() >= kMaxBatchBytes;
         };
@@ -114,30 +127,86 @@ void ConnectionWorker(const WorkerConfig& config) {
     if (!lost && endedFromOutside) {
         // Ended before the login reply: without a notice the connect button
         // would stay disabled and the client would never try again.
-        state.Set(ConnectionState::kLost);
+        state.Set(ConnectionState::Lost);
         lost = true;
     }
     if (lost && config.sink) config.sink->ConnectionLost();
 }
 
-void StartConnectionWorker(const WorkerConfig& config) {
-    std::thread([config] { ConnectionWorker(config); }).detach();
+ConnectionWorkerThread::ConnectionWorkerThread(WorkerConfig config, std::function<void()> onEnd)
+    : m_thread([this, config = std::move(config), onEnd = std::move(onEnd)]() mutable {
+          {
+              // The sink and the link go on this thread, before the end is told.
+              const WorkerConfig mine = std::move(config);
+              ConnectionWorker(mine);
+          }
+          m_ended = true;
+          if (onEnd) onEnd();
+      }) {}
+
+ConnectionWorkerThread::~ConnectionWorkerThread() { Join(); }
+
+void ConnectionWorkerThread::Join() {
+    if (m_thread.joinable()) m_thread.join();
 }
 
 struct UiThreadSink::Gate {
-    std::mutex mutex;
-    bool open = true;  // false once the target is destroyed or the application quits
+    // One call posted to the target: released when it has run, when Qt
+    // drops it unrun, or when the sink closes before it runs.
+    struct Call {
+        std::promise<void> done;
+        bool running = false;  // on the target's thread now: its worker still waits
+        bool settled = false;  // `done` is set
+    };
+
+    mutable std::mutex mutex;
+    // False once the sink is closed, the target destroyed or the application quits.
+    bool open = true;
+    std::vector<std::shared_ptr<Call>> waiting;  // posted, not settled
+
+    // Releases the call's worker. Under the lock.
+    void Settle(const std::shared_ptr<Call>& call) {
+        if (call->settled) return;
+        call->settled = true;
+        call->done.set_value();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), call), waiting.end());
+    }
+    void Close() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = false;
+        // A call that is running is settled as it ends: its batch is in use.
+        const std::vector<std::shared_ptr<Call>> calls = waiting;
+        for (const auto& call : calls) {
+            if (!call->running) Settle(call);
+        }
+    }
+    // Whether a posted call may run now; marks it running.
+    bool Enter(const std::shared_ptr<Call>& call) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!open || call->settled) return false;
+        call->running = true;
+        return true;
+    }
+    void Leave(const std::shared_ptr<Call>& call) {
+        std::lock_guard<std::mutex> lock(mutex);
+        Settle(call);
+    }
+
+    // Settles a posted call when the last copy of it goes away: after it
+    // has run, or when Qt drops it unrun (target deleted, application torn
+    // down), so its worker can never wait forever.
+    struct Release {
+        Release(std::shared_ptr<Gate> g, std::shared_ptr<Call> c)
+            : gate(std::move(g)), call(std::move(c)) {}
+        Release(const Release&) = delete;
+        Release& operator=(const Release&) = delete;
+        ~Release() { gate->Leave(call); }
+        std::shared_ptr<Gate> gate;
+        std::shared_ptr<Call> call;
+    };
 };
 
 namespace {
-
-// Signals the waiting worker when the last copy of a posted call goes away:
-// after it has run, or when Qt drops it unrun (target deleted, application
-// torn down), so the worker can never wait forever.
-struct CallDone {
-    std::promise<void> promise;
-    ~CallDone() { promise.set_value(); }
-};
 
 // Held while a call is posted, and taken again by the call before it reads
 // what the worker put into it. Qt's event queue already orders the two, but
@@ -157,10 +226,7 @@ UiThreadSink::UiThreadSink(QObject* target, MessageHandler onMessage, LostHandle
       m_onLost(std::move(onLost)) {
     std::weak_ptr<Gate> weak = m_gate;
     auto close = [weak] {
-        if (auto gate = weak.lock()) {
-            std::lock_guard<std::mutex> lock(gate->mutex);
-            gate->open = false;
-        }
+        if (auto gate = weak.lock()) gate->Close();
     };
     if (m_target == nullptr) {
         m_gate->open = false;
@@ -197,34 +263,67 @@ void UiThreadSink::ConnectionLost() {
     RunOnTarget([this] { m_onLost(); });
 }
 
+void UiThreadSink::Post(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(m_gate->mutex);
+    if (!m_gate->open || QCoreApplication::instance() == nullptr || QCoreApplication::closingDown())
+        return;
+    const std::lock_guard<std::mutex> posting(HandOverMutex());
+    QMetaObject::invokeMethod(
+        m_target,
+        [job = std::move(job), gate = m_gate] {
+            { const std::lock_guard<std::mutex> posted(HandOverMutex()); }
+            {
+                std::lock_guard<std::mutex> lock(gate->mutex);
+                if (!gate->open) return;
+            }
+            job();
+        },
+        Qt::QueuedConnection);
+}
+
+void UiThreadSink::Close() { m_gate->Close(); }
+
+std::size_t UiThreadSink::waitingCalls() const {
+    std::lock_guard<std::mutex> lock(m_gate->mutex);
+    return m_gate->waiting.size();
+}
+
 std::future<void> UiThreadSink::PostToTarget(std::function<void()> job) {
     // Like a queued call, except that the target is checked and the call
     // posted under the gate's lock, so a target being destroyed on its own
     // thread is never posted to. The lock is never held while waiting or
     // running the job: the target's destruction takes it on the target's thread.
-    auto done = std::make_shared<CallDone>();
-    std::future<void> finished = done->promise.get_future();
-    bool direct = false;
+    auto call = std::make_shared<Gate::Call>();
+    std::future<void> finished = call->done.get_future();
     {
         std::lock_guard<std::mutex> lock(m_gate->mutex);
-        if (!m_gate->open || QCoreApplication::instance() == nullptr ||
-            QCoreApplication::closingDown())
-            return finished;  // ready as `done` goes
+        const bool open = m_gate->open && QCoreApplication::instance() != nullptr &&
+                          !QCoreApplication::closingDown();
         // A hand-over to our own thread would wait for ourselves forever.
-        direct = QThread::currentThread() == m_target->thread();
-        if (!direct) {
+        if (!open || QThread::currentThread() == m_target->thread()) {
+            call->settled = true;
+            call->done.set_value();
+            if (!open) return finished;
+        } else {
+            m_gate->waiting.push_back(call);
+            // Only the posted call holds it: it must not go while the lock is held.
+            auto release = std::make_shared<Gate::Release>(m_gate, call);
             const std::lock_guard<std::mutex> posting(HandOverMutex());
             QMetaObject::invokeMethod(
                 m_target,
-                [job, done] {
+                [job = std::move(job), release = std::move(release)] {
                     { const std::lock_guard<std::mutex> posted(HandOverMutex()); }
+                    // Not when the worker has gone on without it: what the
+                    // job refers to may be gone.
+                    if (!release->gate->Enter(release->call)) return;
                     job();
+                    release->gate->Leave(release->call);
                 },
                 Qt::QueuedConnection);
+            return finished;
         }
     }
-    done.reset();
-    if (direct) job();
+    job();  // on the target's own thread, the gate open
     return finished;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One connection attempt lives in one worker thread: connect, send the login
 // request, read frames, parse them and hand the messages over to be handled;
-// at the end report a lost connection. A worker never starts over.
+// at the end report a lost connection. A worker never starts over. Its
+// thread is owned and joined: closing its socket ends it at once, in a
+// connect as in a receive.
 #include "core/connection/dispatch.h"
 #include "core/connection/message_batch.h"
 
@@ -9,12 +11,14 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolvane {
@@ -55,21 +59,42 @@ struct WorkerConfig {
     Json::Value login;  // sent as soon as the connection stands
     // The client's connection state and socket, shared with the worker.
     std::shared_ptr<ConnectionLink> link;
-    // Shared with the worker, which keeps it until it ends: a worker may
-    // outlive whoever started it.
+    // Shared with the worker, which lets it go when it ends.
     std::shared_ptr<MessageSink> sink;
 };
 
 // The thread procedure; runs the whole attempt on the calling thread.
 void ConnectionWorker(const WorkerConfig& config);
 
-// Runs ConnectionWorker on a new detached thread.
-void StartConnectionWorker(const WorkerConfig& config);
+// ConnectionWorker on a thread of its own, owned by whoever started it. The
+// worker ends on its own when its connection ends; to end it now, close the
+// link's socket (SocketRegistry::CloseForGood) and let go of the sink's
+// hand-overs (UiThreadSink::Close) first, then join.
+class ConnectionWorkerThread {
+public:
+    // onEnd runs on the worker's thread once the worker has ended and let go
+    // of its configuration.
+    explicit ConnectionWorkerThread(WorkerConfig config, std::function<void()> onEnd = {});
+    ~ConnectionWorkerThread();  // joins
+    ConnectionWorkerThread(const ConnectionWorkerThread&) = delete;
+    ConnectionWorkerThread& operator=(const ConnectionWorkerThread&) = delete;
+
+    // True once the worker has ended: Join() then returns at once.
+    bool ended() const { return m_ended.load(); }
+    // Waits until the thread has ended. Never on the thread the worker hands
+    // its messages to while it still runs: it may be waiting for that thread.
+    void Join();
+
+private:
+    std::atomic<bool> m_ended{false};
+    std::thread m_thread;
+};
 
 // A sink that runs its callbacks on the thread of a target object (the main
 // window) and keeps the worker waiting until they return. Called on the
-// target's own thread it runs them directly. Once the application is quitting
-// or the target is gone, calls return at once without running anything.
+// target's own thread it runs them directly. Once the sink is closed (the
+// application quitting, the target gone or going), calls return at once
+// without running anything, and so do the waits for calls not yet run.
 class UiThreadSink : public MessageSink {
 public:
     using LostHandler = std::function<void()>;
@@ -84,10 +109,21 @@ public:
                                    const std::function<bool()>& stillCurrent) override;
     void ConnectionLost() override;
 
+    // Runs the job on the target's thread later, without waiting for it;
+    // dropped once the sink is closed.
+    void Post(std::function<void()> job);
+    // No call runs any more: the workers waiting for one go on at once, so
+    // the target's thread can join them. On the target's thread, not from
+    // inside one of the calls (that one would still be waited for).
+    void Close();
+    // Calls posted to the target's thread that have not run yet (a hand-over
+    // under way).
+    std::size_t waitingCalls() const;
+
 private:
     struct Gate;  // whether the target can still take calls; shared with its signals
     // Runs the job on the target's thread; the future is ready once it has
-    // run, or at once when the target cannot take it.
+    // run, or at once when the target cannot take it or the sink is closed.
     std::future<void> PostToTarget(std::function<void()> job);
     void RunOnTarget(std::function<void()> job) { PostToTarget(std::move(job)).wait(); }
 

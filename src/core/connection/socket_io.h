@@ -3,6 +3,7 @@
 // one TCP connection.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tolvane {
@@ -28,9 +29,17 @@ bool SetClientSocketOptions(NativeSocket socket, int receiveTimeoutMs);
 // system's resolver, so it may wait for a name server.
 std::string ResolveIpv4(const std::string& host);
 
-// Blocking connect to a host's IPv4 address (a name is resolved first).
-// False when the host has no IPv4 address or the connect fails.
-bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port);
+// Starts connecting to an IPv4 address in dotted text without waiting for
+// the server: a connect that has started can be ended by ShutdownSocket
+// from another thread, so whoever shuts the socket down starts it under the
+// same lock (see SocketRegistry::BeginConnectAs).
+enum class ConnectStart { Connected, UnderWay, Failed };
+ConnectStart BeginConnect(NativeSocket socket, const std::string& address, std::uint16_t port);
+// Waits until a connect under way has ended, however long the system tries
+// (a server that does not answer: minutes), and makes the socket blocking
+// again. True when it is connected. ShutdownSocket ends the wait at once on
+// POSIX systems; elsewhere `wanted` is asked every 100 ms and a false ends it.
+bool FinishConnect(NativeSocket socket, const std::function<bool()>& wanted);
 
 // One send call. Returns the bytes accepted, or -1 on error. Never raises
 // SIGPIPE: a peer that went away shows up as a failed send.
@@ -43,7 +52,8 @@ long ReceiveSome(NativeSocket socket, void* buffer, std::size_t capacity);
 inline constexpr long kNothingWaiting = -2;
 long ReceiveWaiting(NativeSocket socket, void* buffer, std::size_t capacity);
 
-// Ends both directions; wakes a thread blocked in ReceiveSome on this socket.
+// Ends both directions; wakes a thread blocked in ReceiveSome or
+// FinishConnect on this socket.
 void ShutdownSocket(NativeSocket socket);
 
 void CloseSocket(NativeSocket socket);

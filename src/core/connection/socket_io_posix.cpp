@@ -1,9 +1,11 @@
 #include "core/connection/socket_io.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -51,16 +53,41 @@ std::string ResolveIpv4(const std::string& host) {
     return ok ? std::string(text) : std::string();
 }
 
-bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (inet_pton(AF_INET, ResolveIpv4(host).c_str(), &address.sin_addr) != 1) return false;
+namespace {
+bool SetBlocking(int fd, bool blocking) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    return fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+}  // namespace
+
+ConnectStart BeginConnect(NativeSocket socket, const std::string& address, std::uint16_t port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) return ConnectStart::Failed;
+    if (!SetBlocking(Fd(socket), false)) return ConnectStart::Failed;
+    if (connect(Fd(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+        return SetBlocking(Fd(socket), true) ? ConnectStart::Connected : ConnectStart::Failed;
+    // An interrupted connect goes on in the background, as one under way.
+    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::UnderWay : ConnectStart::Failed;
+}
+
+bool FinishConnect(NativeSocket socket, const std::function<bool()>&) {
+    pollfd p{Fd(socket), POLLOUT, 0};
     int rc;
     do {
-        rc = connect(Fd(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+        rc = poll(&p, 1, -1);
+    } while (rc < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (rc != 1 || getsockopt(Fd(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+        return false;
+    // A shutdown can leave no error behind: only a peer makes it connected.
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    if (getpeername(Fd(socket), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) return false;
+    return SetBlocking(Fd(socket), true);
 }
 
 long SendOnce(NativeSocket socket, const void* data, std::size_t length) {

@@ -56,13 +56,42 @@ std::string ResolveIpv4(const std::string& host) {
     return ok ? std::string(text) : std::string();
 }
 
-bool ConnectIpv4(NativeSocket socket, const std::string& host, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (inet_pton(AF_INET, ResolveIpv4(host).c_str(), &address.sin_addr) != 1) return false;
-    return connect(Native(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
-           0;
+namespace {
+bool SetBlocking(SOCKET s, bool blocking) {
+    u_long nonBlocking = blocking ? 0 : 1;
+    return ioctlsocket(s, FIONBIO, &nonBlocking) == 0;
+}
+}  // namespace
+
+ConnectStart BeginConnect(NativeSocket socket, const std::string& address, std::uint16_t port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) return ConnectStart::Failed;
+    if (!SetBlocking(Native(socket), false)) return ConnectStart::Failed;
+    if (connect(Native(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+        return SetBlocking(Native(socket), true) ? ConnectStart::Connected : ConnectStart::Failed;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? ConnectStart::UnderWay : ConnectStart::Failed;
+}
+
+bool FinishConnect(NativeSocket socket, const std::function<bool()>& wanted) {
+    // A shutdown does not end a Winsock connect under way: the wait looks
+    // again every 100 ms whether the connection is still wanted.
+    for (;;) {
+        fd_set writable, failed;
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        FD_SET(Native(socket), &writable);
+        FD_SET(Native(socket), &failed);
+        timeval slice{0, 100000};
+        const int rc = select(0, nullptr, &writable, &failed, &slice);
+        if (rc == SOCKET_ERROR) return false;
+        if (rc > 0) {
+            if (FD_ISSET(Native(socket), &failed)) return false;
+            return SetBlocking(Native(socket), true);
+        }
+        if (wanted && !wanted()) return false;
+    }
 }
 
 long SendOnce(NativeSocket socket, const void* data, std::size_t length) {

@@ -55,7 +55,7 @@ void ClientSession::Connect() { m_connection.Connect(); }
 void ClientSession::OnReconnectTimer() { m_connection.OnReconnectTimer(); }
 
 bool ClientSession::loggedIn() const {
-    return m_connection.state().Get() == ConnectionState::kLoggedIn;
+    return m_connection.state().Get() == ConnectionState::LoggedIn;
 }
 
 bool ClientSession::SendSetNotify(const std::string& selection) {

@@ -69,7 +69,7 @@ public:
 
     // State, for reading.
     bool loggedIn() const;
-    int connectionState() const { return m_connection.state().Get(); }
+    ConnectionState connectionState() const { return m_connection.state().Get(); }
     const QString& status() const { return m_connection.status(); }
     bool connectEnabled() const { return m_connection.connectEnabled(); }
     bool ended() const { return m_ended; }

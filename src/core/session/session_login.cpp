@@ -19,7 +19,7 @@ void ClientSession::OnLoginReply(const Json::Value& msg) {
 
 void ClientSession::OnAccepted(const LoginReply& r) {
     m_updateNotice = UpdateNotice{r.latestVer, r.updateMsg, r.dl};
-    m_connection.state().Set(ConnectionState::kLoggedIn);
+    m_connection.state().Set(ConnectionState::LoggedIn);
     m_connection.SetStatus(QStringLiteral("已连接"));
     m_connection.SetStatus(r.trading == "1" ? QStringLiteral("正在监控...")
                                             : QStringLiteral("非交易时间!"));

@@ -2,14 +2,12 @@
 // Writes day alert files on a thread of its own. Compressing a full day's
 // log takes far longer than an alert may wait, so the user-interface thread
 // only hands over a copy; the files are written in the order asked.
+#include "core/storage/background_writer.h"
+
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace tolvane {
 
@@ -34,23 +32,9 @@ public:
     bool Flush(QString* path = nullptr, QString* reason = nullptr);
 
 private:
-    struct Job {
-        std::string date;
-        std::string log;
-    };
-    void Run();
-
     QString m_dayDir;
     FailureReport m_onFailure;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;  // a job came, or stop
-    std::condition_variable m_idle;  // the queue ran empty
-    std::deque<Job> m_jobs;
-    bool m_busy = false;
-    bool m_stop = false;
-    bool m_failed = false;
-    QString m_failedPath, m_failedReason;  // the last failure's
-    std::thread m_thread;
+    BackgroundWriter m_writer;  // last: its writes use the members above
 };
 
 }  // namespace tolvane

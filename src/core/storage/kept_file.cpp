@@ -60,7 +60,12 @@ QString KeptAsideNotice(const QString& what, const QString& aside, const QString
 }
 
 KeptFile::KeptFile(QString path, int delayMs)
-    : m_path(std::move(path)), m_thread([this] { Run(); }) {
+    : m_path(std::move(path)), m_writer([this](const BackgroundWriter::Failure& failure) {
+          // To the user-interface thread; dropped if this file is gone by then.
+          QMetaObject::invokeMethod(
+              this, [this, reason = failure.reason] { TellWriteFailed(reason); },
+              Qt::QueuedConnection);
+      }) {
     m_delay.setSingleShot(true);
     m_delay.setInterval(delayMs);
     connect(&m_delay, &QTimer::timeout, this, [this] { WriteNow(); });
@@ -71,12 +76,6 @@ KeptFile::~KeptFile() {
     m_failureTold = true;
     m_asideTold = true;
     Flush();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
 }
 
 KeptFileRead KeptFile::Read() {
@@ -145,26 +144,24 @@ void KeptFile::Changed() {
 void KeptFile::WriteNow() {
     m_delay.stop();
     if (m_leftAlone || m_path.isEmpty() || !m_content) return;
-    std::optional<std::string> bytes = m_content();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_job = std::move(bytes);  // an older one not yet started is out of date
-    }
-    m_wake.notify_one();
+    // One key for every write: an older one not yet started is out of date.
+    m_writer.Post({}, [this, bytes = m_content()](BackgroundWriter::Failure& failure) {
+        return WriteJob(bytes, &failure.reason);
+    });
 }
 
 bool KeptFile::Flush() {
     if (m_delay.isActive()) WriteNow();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return !m_job && !m_busy; });
-    const bool ok = !m_failed;
-    m_failed = false;
-    const QString reason = m_failedReason;
-    const QString aside = m_asideUntold;
-    lock.unlock();
+    BackgroundWriter::Failure failure;
+    const bool ok = m_writer.Flush(&failure);
+    QString aside;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        aside = m_asideUntold;
+    }
     // Said at once: at the program's end no queued report would arrive.
     if (!aside.isEmpty()) TellKeptAside(aside);
-    if (!ok) TellWriteFailed(reason);
+    if (!ok) TellWriteFailed(failure.reason);
     return ok;
 }
 
@@ -172,32 +169,6 @@ void KeptFile::TellWriteFailed(const QString& reason) {
     if (m_failureTold) return;
     m_failureTold = true;
     emit writeFailed(reason);
-}
-
-void KeptFile::Run() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || m_job; });
-        if (!m_job) return;  // stopping with nothing left to write
-        const std::optional<std::string> bytes = std::move(*m_job);
-        m_job.reset();
-        m_busy = true;
-        lock.unlock();
-        QString reason;
-        const bool ok = WriteJob(bytes, &reason);
-        if (!ok) {
-            // To the user-interface thread; dropped if this file is gone by then.
-            QMetaObject::invokeMethod(
-                this, [this, reason] { TellWriteFailed(reason); }, Qt::QueuedConnection);
-        }
-        lock.lock();
-        m_busy = false;
-        if (!ok) {
-            m_failed = true;
-            m_failedReason = reason;
-        }
-        if (!m_job) m_idle.notify_all();
-    }
 }
 
 }  // namespace tolvane

@@ -6,16 +6,16 @@
 // the user's data in it would be gone. Only what changed is written, and a
 // file another program changed since it was read (a sync tool, an editor)
 // is kept beside the new one under a dated name, never just written over.
+#include "core/storage/background_writer.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace tolvane {
 
@@ -85,7 +85,6 @@ signals:
 
 private:
     void WriteNow();
-    void Run();
     void TellWriteFailed(const QString& reason);
     void TellKeptAside(const QString& asidePath);
     // Writes one content (on the writer's thread): false, with the reason,
@@ -97,22 +96,15 @@ private:
     QTimer m_delay;
     bool m_leftAlone = false;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;                   // a job came, or stop
-    std::condition_variable m_idle;                   // nothing waiting or being written
-    std::optional<std::optional<std::string>> m_job;  // the newest content not yet written
-    bool m_busy = false;
-    bool m_stop = false;
-    bool m_failed = false;
-    QString m_failedReason;  // the last failure's
-    QString m_asideUntold;   // the other version kept, not yet said
+    std::mutex m_mutex;     // for the two below
+    QString m_asideUntold;  // the other version kept, not yet said
     // What the file held when last read or written by this program (outer:
     // known at all; inner: nothing when there was no file). Writer's thread
     // after Read().
     std::optional<std::optional<std::string>> m_base;
     bool m_failureTold = false;  // user-interface thread only
     bool m_asideTold = false;    // user-interface thread only
-    std::thread m_thread;
+    BackgroundWriter m_writer;   // last: its writes use the members above
 };
 
 }  // namespace tolvane

@@ -9,18 +9,18 @@
 #include "core_state.h"
 #include "frame_bytes.h"
 #include "loopback_peer.h"
+#include "silent_server.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tolvane::test {
@@ -96,7 +96,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_batchBytes;
     }
-    int stateAtLost() {
+    std::optional<ConnectionState> stateAtLost() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_stateAtLost;
     }
@@ -106,7 +106,7 @@ private:
     std::vector<std::string> m_payloads;
     std::vector<std::size_t> m_batchBytes;
     int m_lost = 0;
-    int m_stateAtLost = -1;
+    std::optional<ConnectionState> m_stateAtLost;
 };
 
 // Counts lost connections into a counter it shares, so the count outlives
@@ -141,39 +141,39 @@ const std::string kLoginReply = "{\"success\":\"1\",\"type\":\"login\"}";
 std::shared_ptr<RecordingSink> LoggingInSink() {
     auto sink = std::make_shared<RecordingSink>();
     sink->onPayload = [](const std::string& text) {
-        if (text == kLoginReply) TheLink()->state.Set(ConnectionState::kLoggedIn);
+        if (text == kLoginReply) TheLink()->state.Set(ConnectionState::LoggedIn);
     };
     return sink;
 }
 
-// Runs one worker on its own thread; the sink is kept alive with it.
+// Runs one worker on its own thread; the sink is kept alive with it. A test
+// that stops half-way closes the connection, so the join does not hang.
 class RunningWorker {
 public:
     RunningWorker(std::shared_ptr<RecordingSink> sink, std::uint16_t port,
-                  const std::string& host = "127.0.0.1") {
+                  const std::string& host = "127.0.0.1")
+        : m_link(TheLink()), m_thread(Config(std::move(sink), port, host)) {}
+    ~RunningWorker() {
+        if (!m_thread.ended()) m_link->socket.CloseForGood();
+    }
+    bool Finished() const {
+        return WaitUntil([&] { return m_thread.ended(); }, kHangGuardMs);
+    }
+
+private:
+    static WorkerConfig Config(std::shared_ptr<RecordingSink> sink, std::uint16_t port,
+                               const std::string& host) {
         WorkerConfig config;
         config.link = TheLink();
         config.host = host;
         config.port = port;
         config.login = LoginRequest();
-        config.sink = sink;
-        auto done = std::make_shared<std::promise<void>>();
-        m_finished = done->get_future().share();
-        std::thread([config, sink, done] {
-            ConnectionWorker(config);
-            done->set_value();
-        }).detach();
-    }
-    bool Finished() const {
-        return WaitUntil(
-            [&] {
-                return m_finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            },
-            kHangGuardMs);
+        config.sink = std::move(sink);
+        return config;
     }
 
-private:
-    std::shared_future<void> m_finished;
+    std::shared_ptr<ConnectionLink> m_link;
+    ConnectionWorkerThread m_thread;
 };
 
 // Accepts the worker and checks the first frame is its login request.
@@ -189,7 +189,7 @@ void AcceptAndLogIn(LoopbackPeer& peer, RecordingSink& sink) {
     ASSERT_NO_FATAL_FAILURE(AcceptLogin(peer));
     ASSERT_TRUE(peer.Send(PlainServerFrame(kLoginReply)));
     ASSERT_TRUE(sink.WaitForPayloads(1));
-    ASSERT_EQ(TheLink()->state.Get(), ConnectionState::kLoggedIn);
+    ASSERT_EQ(TheLink()->state.Get(), ConnectionState::LoggedIn);
 }
 
 // Every test starts and ends not connected, with no current connection.
@@ -204,13 +204,13 @@ TEST_F(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
     struct Case {
         const char* name;
         std::string host;
-        int stateBefore;
+        ConnectionState stateBefore;
     };
     const Case cases[] = {
-        {"refused, first attempt", "127.0.0.1", ConnectionState::kNotConnected},
-        {"refused, reconnect attempt", "127.0.0.1", ConnectionState::kLost},
+        {"refused, first attempt", "127.0.0.1", ConnectionState::NotConnected},
+        {"refused, reconnect attempt", "127.0.0.1", ConnectionState::Lost},
         // An IPv6 address: refused without asking a name server.
-        {"no IPv4 address", "::1", ConnectionState::kLoggedIn},
+        {"no IPv4 address", "::1", ConnectionState::LoggedIn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,11 +222,11 @@ TEST_F(ConnectionWorkerTest, ConnectFailureIsReportedAsLost) {
         config.port = refusing.port();
         config.login = LoginRequest();
         config.sink = sink;
-        StartConnectionWorker(config);
+        ConnectionWorkerThread worker(config);
         ASSERT_TRUE(sink->WaitForLost());
         // Lost is only reported from 1 or 2, so from 0 or 3 it proves the 1.
-        EXPECT_EQ(sink->stateAtLost(), ConnectionState::kLost);
-        EXPECT_EQ(TheLink()->state.Get(), ConnectionState::kLost);
+        EXPECT_EQ(sink->stateAtLost(), ConnectionState::Lost);
+        EXPECT_EQ(TheLink()->state.Get(), ConnectionState::Lost);
         EXPECT_EQ(sink->lost(), 1);
         EXPECT_TRUE(sink->payloads().empty());
         EXPECT_FALSE(TheLink()->socket.SendJson(Message("alarmsAck")));
@@ -246,7 +246,7 @@ TEST_F(ConnectionWorkerTest, TheWorkerKeepsItsSinkUntilItEndsAndThenLetsItGo) {
     config.port = refusing.port();
     config.login = LoginRequest();
     config.sink = std::move(sink);
-    StartConnectionWorker(config);
+    ConnectionWorkerThread worker(config);
     config.sink.reset();
     ASSERT_TRUE(WaitUntil([&] { return watch.expired(); }, kHangGuardMs));
     EXPECT_EQ(lost->load(), 1);  // it was still there to hear of the end
@@ -255,24 +255,24 @@ TEST_F(ConnectionWorkerTest, TheWorkerKeepsItsSinkUntilItEndsAndThenLetsItGo) {
 TEST_F(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
     struct Case {
         const char* name;
-        int stateBefore;
+        ConnectionState stateBefore;
         bool loginReply;
         bool lost;
-        int stateAfter;
+        ConnectionState stateAfter;
         std::string host = "127.0.0.1";
     };
     const Case cases[] = {
-        {"after an accepted login", ConnectionState::kLost, true, true, ConnectionState::kLost},
+        {"after an accepted login", ConnectionState::Lost, true, true, ConnectionState::Lost},
         // A host name is resolved at each connect ("localhost" from the
         // system's hosts file).
-        {"by host name", ConnectionState::kNotConnected, true, true, ConnectionState::kLost,
+        {"by host name", ConnectionState::NotConnected, true, true, ConnectionState::Lost,
          "localhost"},
         // Before the login reply the loss is reported too, so the client
         // tries again instead of waiting forever.
-        {"before the login reply, reconnecting", ConnectionState::kLost, false, true,
-         ConnectionState::kLost},
-        {"before the login reply, first attempt", ConnectionState::kNotConnected, false, true,
-         ConnectionState::kLost},
+        {"before the login reply, reconnecting", ConnectionState::Lost, false, true,
+         ConnectionState::Lost},
+        {"before the login reply, first attempt", ConnectionState::NotConnected, false, true,
+         ConnectionState::Lost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,12 +296,12 @@ TEST_F(ConnectionWorkerTest, ServerClosingEndsTheConnection) {
 TEST_F(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
     struct Case {
         const char* name;
-        int stateAtClose;
+        ConnectionState stateAtClose;
         bool lost;
     };
     const Case cases[] = {
-        {"bye or refused login: state 0 first", ConnectionState::kNotConnected, false},
-        {"still logged in", ConnectionState::kLoggedIn, true},
+        {"bye or refused login: state 0 first", ConnectionState::NotConnected, false},
+        {"still logged in", ConnectionState::LoggedIn, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,9 +319,45 @@ TEST_F(ConnectionWorkerTest, CloseCurrentConnectionWakesTheBlockedWorker) {
         EXPECT_TRUE(peer.WaitForClientEnd());
         EXPECT_EQ(sink->lost(), c.lost ? 1 : 0);
         EXPECT_EQ(TheLink()->state.Get(),
-                  c.lost ? ConnectionState::kLost : ConnectionState::kNotConnected);
+                  c.lost ? ConnectionState::Lost : ConnectionState::NotConnected);
         EXPECT_FALSE(TheLink()->socket.SendJson(Message("alarmsAck")));
         TheLink()->socket.CloseCurrentConnection();  // nothing left to close: harmless
+    }
+}
+
+TEST_F(ConnectionWorkerTest, ClosingEndsAConnectThatGetsNoAnswer) {
+    struct Case {
+        const char* name;
+        bool closeFirst;  // closed for good before the worker starts
+        bool forGood;     // CloseForGood (the owner going), else CloseCurrentConnection
+    };
+    const Case cases[] = {
+        {"a connection ended from our side", false, false},
+        {"the owner going", false, true},
+        {"the owner gone before the worker starts", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SilentServer silent;
+        ASSERT_TRUE(silent.ready());
+        if (c.closeFirst) TheLink()->socket.CloseForGood();
+        auto sink = std::make_shared<RecordingSink>();
+        RunningWorker worker(sink, silent.port());
+        if (!c.closeFirst) {
+            // Without the close the system would try for minutes.
+            ASSERT_TRUE(WaitUntil([&] { return silent.connectsUnderWay() == 1; }));
+            if (c.forGood) {
+                TheLink()->socket.CloseForGood();
+            } else {
+                TheLink()->socket.CloseCurrentConnection();
+            }
+        }
+        ASSERT_TRUE(worker.Finished());
+        EXPECT_EQ(silent.connectsUnderWay(), 0);
+        // Ended from our side: no failure to report.
+        EXPECT_EQ(sink->lost(), 0);
+        EXPECT_EQ(TheLink()->state.Get(), ConnectionState::NotConnected);
     }
 }
 
@@ -399,7 +435,7 @@ TEST_F(ConnectionWorkerTest, GarbageHeaderEndsTheConnection) {
     EXPECT_TRUE(peer.WaitForClientEnd());
     EXPECT_EQ(sink->payloads(), std::vector<std::string>{kLoginReply});
     EXPECT_EQ(sink->lost(), 1);
-    EXPECT_EQ(TheLink()->state.Get(), ConnectionState::kLost);
+    EXPECT_EQ(TheLink()->state.Get(), ConnectionState::Lost);
 }
 
 TEST_F(ConnectionWorkerTest, RequestsFromTheUserInterfaceReachTheServer) {
@@ -445,7 +481,7 @@ TEST_F(ConnectionWorkerTest, OldWorkerEndingLeavesTheNewerConnectionAlone) {
 
     // The current connection is still the newer one: closing it, state 0
     // first as after a goodbye, ends that worker without a loss.
-    TheLink()->state.Set(ConnectionState::kNotConnected);
+    TheLink()->state.Set(ConnectionState::NotConnected);
     TheLink()->socket.CloseCurrentConnection();
     ASSERT_TRUE(newWorker.Finished());
     EXPECT_EQ(newSink->lost(), 0);

@@ -9,23 +9,11 @@
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
 namespace tolvane::test {
 namespace {
-
-// Kept apart from WaitUntil on purpose: the worker must be released with no event processed.
-template <typename Pred>
-bool WaitWithoutEvents(Pred done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 TEST(UiThreadSinkTest, WorkerWaitsWhileTheTargetThreadHandlesIt) {
     QObject target;
@@ -96,6 +84,33 @@ TEST(UiThreadSinkTest, DestroyedTargetReleasesTheWorker) {
     late.join();
     sink.Deliver(Json::Value(Json::objectValue));
     RunEventsFor(100);
+    EXPECT_EQ(handled.load(), 0);
+}
+
+TEST(UiThreadSinkTest, ClosingReleasesAWorkerWaitingForACallThatThenNeverRuns) {
+    QObject target;
+    std::atomic<int> handled{0};
+    UiThreadSink sink(
+        &target, [&](const Json::Value&) { ++handled; }, [&] { ++handled; });
+
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        const Json::Value message(Json::objectValue);  // gone once the call returns
+        sink.Deliver(message);
+        returned = true;
+    });
+    // Posted and waited for, with no event processed: the target's thread
+    // is busy elsewhere (ending the connection, about to join the worker).
+    const bool posted = WaitWithoutEvents([&] { return sink.waitingCalls() == 1; });
+    sink.Close();
+    const bool released = WaitWithoutEvents([&] { return returned.load(); });
+    worker.join();
+    ASSERT_TRUE(posted);
+    ASSERT_TRUE(released);
+    EXPECT_EQ(sink.waitingCalls(), 0u);
+
+    RunEventsFor(100);  // the posted call comes round and does nothing
+    sink.ConnectionLost();
     EXPECT_EQ(handled.load(), 0);
 }
 

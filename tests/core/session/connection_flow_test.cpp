@@ -3,6 +3,7 @@
 #include "session_fixture.h"
 
 #include "frame_bytes.h"
+#include "silent_server.h"
 
 #include "core/connection/connection_state.h"
 #include "core/settings/alert_catalogue.h"
@@ -73,7 +74,7 @@ TEST_F(SessionTest, LostConnectionReconnectsByItself) {
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(session->connectionState(), ConnectionState::kLost);
+    EXPECT_EQ(session->connectionState(), ConnectionState::Lost);
     ReconnectTick();
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
     LogIn();
@@ -84,7 +85,7 @@ TEST_F(SessionTest, UnreachableServerReportsNetworkTrouble) {
     Start(false);
     ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(session->connectionState(), ConnectionState::kLost);
+    EXPECT_EQ(session->connectionState(), ConnectionState::Lost);
 }
 
 TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
@@ -95,7 +96,7 @@ TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
     peer.Send(bye);
     ASSERT_TRUE(WaitUntil([&] { return Status() == "连接已断开"; }));
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+    EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
     ReconnectTick();
     RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
@@ -117,7 +118,7 @@ protected:
         RunEventsFor(200);
         EXPECT_EQ(session->alerts().count(), 0);
         EXPECT_TRUE(alertsAdded.empty());
-        EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+        EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
         EXPECT_EQ(Status(), status);
         ReconnectTick();
         RunEventsFor(200);
@@ -147,7 +148,7 @@ TEST_F(SessionTest, RefusedLoginEndsTheSessionAndReportsTheReason) {
               (std::vector<LoginRefusal>{{"<b>账号已停用</b>", "file:///etc/passwd"}}));
     EXPECT_EQ(Status(), "登录失败");
     EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+    EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
     EXPECT_TRUE(filters.empty());
     EXPECT_TRUE(updatesOffered.empty());
     // Ended, not lost: the reconnect timer leaves it alone.
@@ -165,7 +166,7 @@ TEST_F(SessionTest, OtherSuccessValuesOnlyTakeTheHelpAddress) {
     odd["url"] = "https://help.example/";
     peer.Send(odd);
     ASSERT_TRUE(WaitUntil([&] { return session->helpUrl() == "https://help.example/"; }));
-    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+    EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
     EXPECT_EQ(Status(), "正在连接...");
     EXPECT_TRUE(loginRefusals.empty());
     EXPECT_TRUE(filters.empty());
@@ -212,7 +213,7 @@ TEST_F(SessionTest, AForcedUpdateTheObserverEndsOnGoesNoFurther) {
     ASSERT_TRUE(WaitUntil([&] { return !updatesOffered.empty(); }));
     EXPECT_EQ(updatesOffered, std::vector<bool>{true});
     EXPECT_TRUE(session->ended());
-    EXPECT_EQ(session->connectionState(), ConnectionState::kNotConnected);
+    EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
     // Neither the filter nor the chosen kinds are taken, no catalogue is asked for.
     RunEventsFor(200);
     EXPECT_TRUE(filters.empty());
@@ -418,7 +419,7 @@ TEST_F(SessionTest, UnknownAndBrokenMessagesAreIgnored) {
     peer.Send(Stock("600000", "1"));
     ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 1; }));
     EXPECT_EQ(alertsAdded.size(), 1u);
-    EXPECT_EQ(session->connectionState(), ConnectionState::kLoggedIn);
+    EXPECT_EQ(session->connectionState(), ConnectionState::LoggedIn);
     EXPECT_EQ(Status(), "正在监控...");
 }
 
@@ -456,6 +457,64 @@ TEST_F(SessionTest, ServerClosingBeforeTheLoginReplyIsRetried) {
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
     LogIn();
 }
+
+// The program's end: the session goes, and its connection's worker with it,
+// wherever the worker is; the destructor returns once it has been joined.
+enum class WorkerMoment { ConnectingUnanswered, LoggedIn, HandingOver };
+
+void PrintTo(WorkerMoment moment, std::ostream* os) {
+    switch (moment) {
+        case WorkerMoment::ConnectingUnanswered:
+            *os << "connecting to a server that does not answer";
+            break;
+        case WorkerMoment::LoggedIn: *os << "logged in, the server silent"; break;
+        case WorkerMoment::HandingOver: *os << "handing a burst of alerts over"; break;
+    }
+}
+
+class SessionEndTest : public SessionTest, public ::testing::WithParamInterface<WorkerMoment> {};
+
+TEST_P(SessionEndTest, EndingTheSessionEndsAndJoinsItsWorker) {
+    const WorkerMoment moment = GetParam();
+    const int threadsBefore = RunningThreads();
+    SilentServer silent;
+    ASSERT_TRUE(silent.ready());
+    if (moment == WorkerMoment::ConnectingUnanswered) {
+        Start(false, silent.port());
+        ASSERT_TRUE(WaitUntil([&] { return silent.connectsUnderWay() == 1; }));
+    } else {
+        Start();
+        LogIn();
+    }
+    if (moment == WorkerMoment::HandingOver) {
+        std::string burst;
+        for (int i = 0; i < 600; ++i)
+            burst += PlainServerFrame(WriteCompactJson(Stock("600000", "1")));
+        peer.SendRaw(QByteArray(burst.data(), qsizetype(burst.size())));
+        // No event is processed: the hand-over stays unrun.
+        ASSERT_TRUE(
+            WaitWithoutEvents([&] { return session->connection().handOversWaiting() == 1; }));
+    }
+
+    session.reset();  // returns only once the worker has been joined
+    EXPECT_EQ(RunningThreads(), threadsBefore);
+    EXPECT_EQ(silent.connectsUnderWay(), 0);
+    EXPECT_TRUE(alertsAdded.empty());
+}
+
+std::string MomentId(const ::testing::TestParamInfo<WorkerMoment>& info) {
+    switch (info.param) {
+        case WorkerMoment::ConnectingUnanswered: return "ConnectingUnanswered";
+        case WorkerMoment::LoggedIn: return "LoggedIn";
+        case WorkerMoment::HandingOver: return "HandingOver";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SessionEndTest,
+                         ::testing::Values(WorkerMoment::ConnectingUnanswered,
+                                           WorkerMoment::LoggedIn, WorkerMoment::HandingOver),
+                         MomentId);
 
 }  // namespace
 }  // namespace tolvane::test

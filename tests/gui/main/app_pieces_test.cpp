@@ -70,12 +70,12 @@ TEST_F(AppPiecesTest, AWindowShownBeforeTheCallStillGetsItsStartUp) {
 
 TEST_F(AppPiecesTest, CommandsThatNeedALoginSayNotLoggedInOtherwise) {
     struct Row {
-        int state;
+        ConnectionState state;
         bool allowed;
-    } rows[] = {{ConnectionState::kNotConnected, false},
-                {ConnectionState::kConnectFailed, false},
-                {ConnectionState::kLoggedIn, true},
-                {ConnectionState::kLost, false}};
+    } rows[] = {{ConnectionState::NotConnected, false},
+                {ConnectionState::ConnectFailed, false},
+                {ConnectionState::LoggedIn, true},
+                {ConnectionState::Lost, false}};
     ClientSession session(ServerAddress{}, QString());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
