@@ -1,10 +1,10 @@
 #include "bench_support.h"
 
 #include "bench_app.h"
-#include "platform/core/clock.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/sound_player.h"
-#include "platform/gui/url_opener.h"
+#include "core/platform/clock.h"
+#include "gui/platform/message_box.h"
+#include "gui/platform/sound_player.h"
+#include "gui/platform/url_opener.h"
 #include "recording_services.h"
 
 #include <QDir>

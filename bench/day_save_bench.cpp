@@ -3,10 +3,10 @@
 // beside the whole write (compress and store) that the thread would pay
 // otherwise. Intake must not notice the save.
 #include "bench_support.h"
+#include "core/platform/text_codec.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/day_log_writer.h"
 #include "core/wire/json_text.h"
-#include "platform/core/text_codec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 // per alert. No window and no QApplication: a QCoreApplication, as the
 // session runs in the core's tests.
 #include "core/connection/dispatch.h"
+#include "core/platform/clock.h"
 #include "core/session/client_session.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
-#include "platform/core/clock.h"
 #include "stock_messages.h"
 #include "test_peer.h"
 

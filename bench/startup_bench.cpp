@@ -4,9 +4,9 @@
 #include "bench_support.h"
 #include "core/alerts/alert_store.h"
 #include "core/connection/connection_state.h"
+#include "core/platform/text_codec.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
-#include "platform/core/text_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

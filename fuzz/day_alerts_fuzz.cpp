@@ -6,13 +6,13 @@
 // Input: the day log's text.
 #include "core/alerts/alarm_item.h"
 #include "core/alerts/alert_store.h"
+#include "core/platform/text_codec.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
 #include "fuzz_support.h"
 #include "gui/alerts/alarm_list_painter.h"
 #include "gui/list/list_font.h"
-#include "platform/core/text_codec.h"
 #include "seed_messages.h"
 
 #include <QFileInfo>

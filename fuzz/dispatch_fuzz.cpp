@@ -8,13 +8,13 @@
 // as if received.
 #include "core/alerts/alert_store.h"
 #include "core/connection/dispatch.h"
+#include "core/platform/clock.h"
+#include "core/platform/text_codec.h"
 #include "core/session/client_session.h"
 #include "core/wire/json_text.h"
 #include "core/wire/wire_mask.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
-#include "platform/core/clock.h"
-#include "platform/core/text_codec.h"
 #include "seed_messages.h"
 
 #include <QCoreApplication>

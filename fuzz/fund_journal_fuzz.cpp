@@ -5,10 +5,10 @@
 // file is UTF-8 either way; bytes that are not are read as GB18030), then
 // the file's bytes.
 #include "core/fund/fund_journal.h"
+#include "core/platform/one_line_text.h"
+#include "core/platform/text_codec.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
-#include "platform/core/one_line_text.h"
-#include "platform/core/text_codec.h"
 
 #include <string>
 

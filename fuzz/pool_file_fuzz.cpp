@@ -4,13 +4,13 @@
 // Input: one byte whose lowest bit picks the C locale instead of UTF-8 (the
 // file is UTF-8 either way; bytes that are not are read as GB18030), then
 // the file's bytes.
+#include "core/platform/one_line_text.h"
+#include "core/platform/text_codec.h"
 #include "core/pool/pool_file.h"
 #include "core/pool/pool_rows.h"
 #include "core/wire/json_text.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
-#include "platform/core/one_line_text.h"
-#include "platform/core/text_codec.h"
 #include "seed_messages.h"
 
 #include <set>

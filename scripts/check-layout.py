@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks the layout rules of the tree (README's layout section):
 
-- two layers: the core (src/core/*, src/platform/core) includes no Qt Gui or
+- two layers: the core (src/core/*, src/core/platform) includes no Qt Gui or
   Widgets header and its libraries link neither module; the GUI layer
-  (src/gui/*, src/platform/gui, src/platform/bridge, src/sound, src/webview)
+  (src/gui/*, src/gui/platform, src/gui/bridge, src/sound, src/webview)
   builds on it; src/app holds the executable;
 - every library folder includes only the folders it is allowed to use, so no
   arrow between folders runs both ways and there is no cycle;
@@ -11,7 +11,7 @@
   folders: a header and its own .cpp count as one unit;
 - the demo server (server/) sees only src/core/wire and, for the requests to
   end the process and for writing its state file in one piece,
-  src/platform/core/termination_signals.h and atomic_write.h;
+  src/core/platform/termination_signals.h and atomic_write.h;
 - src/core/wire includes no Qt at all.
 
 Prints each broken rule and exits 1, or prints the folder graph and exits 0.
@@ -32,45 +32,45 @@ GUI = "gui"
 # The order is bottom to top: a folder may only use folders listed before it.
 LIBRARIES = {
     "core/wire": (CORE, []),
-    "platform/core": (CORE, []),
-    "core/storage": (CORE, ["core/wire", "platform/core"]),
-    "core/connection": (CORE, ["core/wire", "platform/core"]),
-    "core/alerts": (CORE, ["core/wire", "core/storage", "platform/core"]),
-    "core/settings": (CORE, ["core/wire", "platform/core"]),
-    "core/pool": (CORE, ["core/storage", "platform/core"]),
-    "core/fund": (CORE, ["core/storage", "platform/core"]),
+    "core/platform": (CORE, []),
+    "core/storage": (CORE, ["core/wire", "core/platform"]),
+    "core/connection": (CORE, ["core/wire", "core/platform"]),
+    "core/alerts": (CORE, ["core/wire", "core/storage", "core/platform"]),
+    "core/settings": (CORE, ["core/wire", "core/platform"]),
+    "core/pool": (CORE, ["core/storage", "core/platform"]),
+    "core/fund": (CORE, ["core/storage", "core/platform"]),
     "core/session": (CORE, ["core/wire", "core/storage", "core/connection", "core/alerts",
-                            "core/settings", "platform/core"]),
+                            "core/settings", "core/platform"]),
     "core/client": (CORE, ["core/storage", "core/connection", "core/session", "core/pool",
-                           "core/fund", "core/settings", "core/alerts", "platform/core"]),
-    "platform/gui": (GUI, ["platform/core"]),
-    "platform/bridge": (GUI, ["platform/gui"]),
-    "sound": (GUI, ["platform/gui"]),
+                           "core/fund", "core/settings", "core/alerts", "core/platform"]),
+    "gui/platform": (GUI, ["core/platform"]),
+    "gui/bridge": (GUI, ["gui/platform"]),
+    "sound": (GUI, ["gui/platform"]),
     "gui/dialog": (GUI, []),
     "gui/list": (GUI, []),
-    "gui/alerts": (GUI, ["gui/list", "core/alerts", "platform/core"]),
-    "gui/web": (GUI, ["gui/dialog", "platform/core", "platform/gui"]),
+    "gui/alerts": (GUI, ["gui/list", "core/alerts", "core/platform"]),
+    "gui/web": (GUI, ["gui/dialog", "core/platform", "gui/platform"]),
     "webview": (GUI, ["gui/web"]),
     "gui/settings": (GUI, ["gui/dialog", "gui/list", "core/settings", "core/storage",
-                           "platform/core", "platform/gui"]),
-    "gui/pool": (GUI, ["gui/dialog", "gui/list", "core/pool", "core/storage", "platform/core",
-                       "platform/gui"]),
-    "gui/fund": (GUI, ["gui/dialog", "gui/list", "core/fund", "core/storage", "platform/core",
-                       "platform/gui"]),
+                           "core/platform", "gui/platform"]),
+    "gui/pool": (GUI, ["gui/dialog", "gui/list", "core/pool", "core/storage", "core/platform",
+                       "gui/platform"]),
+    "gui/fund": (GUI, ["gui/dialog", "gui/list", "core/fund", "core/storage", "core/platform",
+                       "gui/platform"]),
     "gui/main": (GUI, ["core/wire", "core/storage", "core/connection", "core/session",
                        "core/client", "core/alerts", "core/settings", "core/pool", "core/fund",
-                       "platform/core",
-                       "platform/gui", "platform/bridge", "gui/dialog", "gui/list",
+                       "core/platform",
+                       "gui/platform", "gui/bridge", "gui/dialog", "gui/list",
                        "gui/alerts", "gui/web", "gui/settings", "gui/pool", "gui/fund"]),
     "app": (GUI, ["core/wire", "core/storage", "core/connection", "core/session", "core/client",
                   "core/alerts",
-                  "platform/core", "platform/gui", "gui/main"]),
+                  "core/platform", "gui/platform", "gui/main"]),
 }
 QT_GUI_HEADER = re.compile(r"#\s*include\s*<(Qt(Gui|Widgets|Multimedia|WebEngine\w*)/|Q(Widget|Dialog|Application|GuiApplication|Color|Font|FontMetrics|Image|Pixmap|Painter|Icon|Pen|Brush|Palette|Screen|Window|KeyEvent|MouseEvent|WheelEvent|PaintEvent|CloseEvent|Label|PushButton|CheckBox|LineEdit|Slider|ScrollBar|Menu|MessageBox|FileDialog|DesktopServices|Action|Style|Transform|Region|Cursor)\b)")
 QT_ANY = re.compile(r"#\s*include\s*<Q")
 GUI_MODULE = re.compile(r"Qt6::(Gui|Widgets|Multimedia|WebEngine\w*)|tolvane_(gui_\w+|platform_gui|bridge|app_icon)\b")
 # What the demo server uses of the client's code besides core/wire/.
-SERVER_EXTRAS = {"platform/core/termination_signals.h", "platform/core/atomic_write.h"}
+SERVER_EXTRAS = {"core/platform/termination_signals.h", "core/platform/atomic_write.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 

@@ -3,7 +3,7 @@
 #include "server_log.h"
 #include "server_options.h"
 
-#include "platform/core/termination_signals.h"
+#include "core/platform/termination_signals.h"
 
 #include <QCoreApplication>
 

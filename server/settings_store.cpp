@@ -1,7 +1,7 @@
 #include "settings_store.h"
 
+#include "core/platform/atomic_write.h"
 #include "core/wire/json_text.h"
-#include "platform/core/atomic_write.h"
 
 #include <QFile>
 

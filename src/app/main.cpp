@@ -4,15 +4,15 @@
 #include "app/quiet_messages.h"
 #include "core/alerts/alert_export.h"
 #include "core/client/client_state.h"
+#include "core/platform/qt_chinese.h"
+#include "core/platform/single_instance.h"
+#include "core/platform/termination_signals.h"
+#include "core/platform/text_codec.h"
 #include "core/storage/data_folder.h"
 #include "gui/main/desktop_logout.h"
 #include "gui/main/first_paint.h"
 #include "gui/main/monitor_dlg.h"
-#include "platform/core/qt_chinese.h"
-#include "platform/core/single_instance.h"
-#include "platform/core/termination_signals.h"
-#include "platform/core/text_codec.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 #include <QApplication>
 

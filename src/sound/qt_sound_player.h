@@ -3,7 +3,7 @@
 // sound cutting the last one short, the system beep for a file that cannot
 // be played. Built into the sound plugin, which the client loads at its
 // first sound.
-#include "platform/gui/sound_player.h"
+#include "gui/platform/sound_player.h"
 
 #include <QHash>
 #include <QObject>

@@ -2,7 +2,7 @@
 // The plugin the client loads at its first sound: the only code that links
 // Qt Multimedia (and, through it, the sound server's and Qt Network's
 // libraries).
-#include "platform/gui/sound_player.h"
+#include "gui/platform/sound_player.h"
 
 #include <QObject>
 

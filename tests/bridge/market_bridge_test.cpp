@@ -1,8 +1,8 @@
 // The lists' way into the bridge: the box when nothing runs, and the
 // foreground handed back to the asking list's window.
-#include "platform/bridge/market_bridge.h"
+#include "gui/bridge/market_bridge.h"
 #include "box_recorder.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 #include "process_state.h"
 #include "recording_market_windows.h"
 

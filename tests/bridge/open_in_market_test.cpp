@@ -1,5 +1,5 @@
 // Which market program gets the stock, and exactly what it is sent.
-#include "platform/bridge/open_in_market.h"
+#include "gui/bridge/open_in_market.h"
 #include "recording_market_windows.h"
 
 #include <gtest/gtest.h>

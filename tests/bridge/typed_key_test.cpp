@@ -1,6 +1,6 @@
 // The keys typed into a market program: digits, letters and Enter, and no
 // key at all for a character whose low byte would press something else.
-#include "platform/bridge/typed_key.h"
+#include "gui/bridge/typed_key.h"
 
 #include <gtest/gtest.h>
 

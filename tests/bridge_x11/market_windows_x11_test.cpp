@@ -1,7 +1,7 @@
 // The bridge on a real X display with a real window manager: which window
 // gets the code, what comes back to the front, what is found and what not.
-#include "platform/bridge/market_windows.h"
-#include "platform/bridge/open_in_market.h"
+#include "gui/bridge/market_windows.h"
+#include "gui/bridge/open_in_market.h"
 #include "wait.h"
 #include "x_session.h"
 

@@ -2,7 +2,7 @@
 // A private X display for the bridge's X11 tests: Xvfb, optionally openbox,
 // and the probe program whose windows stand in for the market programs and
 // for the client's own window. The test process uses the display itself.
-#include "platform/bridge/market_windows.h"
+#include "gui/bridge/market_windows.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes in tests: none is shown; each one asked for is kept, and
 // answered from a queue the test fills.
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "core_state.h"
 
-#include "platform/core/clock.h"
+#include "core/platform/clock.h"
 
 namespace tolvane::test {
 

@@ -1,7 +1,7 @@
 #include "process_state.h"
 
 #include "core_state.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 namespace tolvane::test {
 

@@ -2,7 +2,7 @@
 // Test double of the window system under the market-software bridge: a
 // scene of windows set up by the test, and every call recorded in order as
 // a readable line ("find tdx", "post 7600000 to 1", "key 54", "pause 1").
-#include "platform/bridge/market_windows.h"
+#include "gui/bridge/market_windows.h"
 
 #include <algorithm>
 #include <string>

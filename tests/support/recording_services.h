@@ -1,8 +1,8 @@
 #pragma once
 // Test doubles of the desktop services: they record what the program asked
 // for and play, open or show nothing.
-#include "platform/gui/sound_player.h"
-#include "platform/gui/url_opener.h"
+#include "gui/platform/sound_player.h"
+#include "gui/platform/url_opener.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // them on Linux: a small Win32 program (market_stub.exe, built with the
 // mingw-w64 compiler) stands in for each of them and logs every key its
 // window gets. Every case is repeated: a lost key showed once in a few runs.
-#include "platform/bridge/market_windows.h"
-#include "platform/bridge/open_in_market.h"
+#include "gui/bridge/market_windows.h"
+#include "gui/bridge/open_in_market.h"
 #include "wait.h"
 #include "x_session.h"
 

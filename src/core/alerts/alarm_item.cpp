@@ -1,8 +1,8 @@
 #include "core/alerts/alarm_item.h"
 
 #include "core/alerts/leading_number.h"
+#include "core/platform/text_codec.h"
 #include "core/wire/json_text.h"
-#include "platform/core/text_codec.h"
 
 namespace tolvane {
 

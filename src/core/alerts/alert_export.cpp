@@ -2,11 +2,11 @@
 
 #include "core/alerts/alerts_csv.h"
 #include "core/alerts/alerts_workbook.h"
+#include "core/platform/atomic_write.h"
+#include "core/platform/clock.h"
+#include "core/platform/text_codec.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/scrambled_file.h"
-#include "platform/core/atomic_write.h"
-#include "platform/core/clock.h"
-#include "platform/core/text_codec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "core/alerts/alarm_item.h"
 #include "core/alerts/alerts_csv.h"
 #include "core/alerts/leading_number.h"
+#include "core/platform/atomic_write.h"
 #include "core/storage/day_alerts.h"
-#include "platform/core/atomic_write.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "core/connection/dispatch.h"
 
+#include "core/platform/text_codec.h"
 #include "core/wire/json_text.h"
 #include "core/wire/wire_mask.h"
-#include "platform/core/text_codec.h"
 
 #include <exception>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "core/fund/fund_journal.h"
 
+#include "core/platform/one_line_text.h"
+#include "core/platform/text_codec.h"
+#include "core/platform/text_lines.h"
 #include "core/storage/kept_file.h"
-#include "platform/core/one_line_text.h"
-#include "platform/core/text_codec.h"
-#include "platform/core/text_lines.h"
 
 #include <QStringView>
 

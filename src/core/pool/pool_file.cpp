@@ -1,8 +1,8 @@
 #include "core/pool/pool_file.h"
 
+#include "core/platform/text_codec.h"
+#include "core/platform/text_lines.h"
 #include "core/pool/pool_rows.h"
-#include "platform/core/text_codec.h"
-#include "platform/core/text_lines.h"
 
 #include <QSet>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #include "core/session/client_session.h"
 
+#include "core/platform/machine_identity.h"
 #include "core/wire/protocol.h"
-#include "platform/core/machine_identity.h"
 
 namespace tolvane {
 

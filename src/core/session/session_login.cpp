@@ -1,9 +1,9 @@
 // The session's handlers of the login reply and the server's goodbye.
 #include "core/session/client_session.h"
 
+#include "core/platform/text_codec.h"
 #include "core/storage/catalogue_cache.h"
 #include "core/wire/protocol.h"
-#include "platform/core/text_codec.h"
 
 namespace tolvane {
 

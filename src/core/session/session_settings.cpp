@@ -1,8 +1,8 @@
 // The session's handlers of the replies to the two settings requests.
 #include "core/session/client_session.h"
 
+#include "core/platform/text_codec.h"
 #include "core/wire/json_text.h"
-#include "platform/core/text_codec.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "core/session/todays_alerts.h"
 
+#include "core/platform/clock.h"
 #include "core/storage/day_alerts.h"
-#include "platform/core/clock.h"
 
 namespace tolvane {
 

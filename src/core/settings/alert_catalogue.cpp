@@ -1,7 +1,7 @@
 #include "core/settings/alert_catalogue.h"
 
+#include "core/platform/text_codec.h"
 #include "core/wire/json_text.h"
-#include "platform/core/text_codec.h"
 
 #include <QtGlobal>
 

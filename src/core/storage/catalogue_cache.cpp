@@ -1,8 +1,8 @@
 #include "core/storage/catalogue_cache.h"
 
+#include "core/platform/text_codec.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
-#include "platform/core/text_codec.h"
 
 #include <QFileInfo>
 

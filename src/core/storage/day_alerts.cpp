@@ -1,7 +1,7 @@
 #include "core/storage/day_alerts.h"
 
+#include "core/platform/text_codec.h"
 #include "core/storage/scrambled_file.h"
-#include "platform/core/text_codec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/storage/kept_file.h"
 
-#include "platform/core/atomic_write.h"
+#include "core/platform/atomic_write.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "gui/alerts/alarm_list.h"
 
 #include "core/alerts/alarm_item.h"
+#include "core/platform/one_line_text.h"
+#include "core/platform/text_codec.h"
 #include "gui/alerts/alarm_list_painter.h"
-#include "platform/core/one_line_text.h"
-#include "platform/core/text_codec.h"
 
 namespace tolvane {
 

@@ -2,9 +2,9 @@
 
 #include "core/alerts/alarm_item.h"
 #include "core/alerts/alert_store.h"
+#include "core/platform/one_line_text.h"
 #include "gui/list/list_font.h"
 #include "gui/list/painted_rows.h"
-#include "platform/core/one_line_text.h"
 
 #include <QFontMetrics>
 #include <QImage>

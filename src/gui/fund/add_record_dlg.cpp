@@ -1,8 +1,8 @@
 #include "gui/fund/add_record_dlg.h"
 
 #include "core/fund/fund_journal.h"
-#include "platform/core/clock.h"
-#include "platform/gui/message_box.h"
+#include "core/platform/clock.h"
+#include "gui/platform/message_box.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "gui/fund/add_record_dlg.h"
 #include "gui/fund/fund_chart_painter.h"
 #include "gui/fund/set_title_dlg.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 #include <QDir>
 #include <QGuiApplication>

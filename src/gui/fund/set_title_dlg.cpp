@@ -1,7 +1,7 @@
 #include "gui/fund/set_title_dlg.h"
 
 #include "core/fund/fund_journal.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "gui/main/desktop_logout.h"
 
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

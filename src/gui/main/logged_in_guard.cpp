@@ -1,7 +1,7 @@
 #include "gui/main/logged_in_guard.h"
 
 #include "core/session/client_session.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 namespace tolvane {
 

@@ -1,9 +1,9 @@
 #include "gui/main/monitor_services.h"
 
+#include "gui/bridge/market_windows.h"
 #include "gui/dialog/save_file_dialog.h"
-#include "platform/bridge/market_windows.h"
-#include "platform/gui/sound_player.h"
-#include "platform/gui/url_opener.h"
+#include "gui/platform/sound_player.h"
+#include "gui/platform/url_opener.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "gui/main/update_offer.h"
 
-#include "platform/core/text_codec.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/url_opener.h"
+#include "core/platform/text_codec.h"
+#include "gui/platform/message_box.h"
+#include "gui/platform/url_opener.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include "core/pool/dock_position.h"
 #include "core/storage/kept_file.h"
 #include "gui/list/wheel_paging.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 
 #include <QApplication>
 #include <QDir>

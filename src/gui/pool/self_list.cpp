@@ -1,6 +1,6 @@
 #include "gui/pool/self_list.h"
 
-#include "platform/core/one_line_text.h"
+#include "core/platform/one_line_text.h"
 
 #include <QPainter>
 

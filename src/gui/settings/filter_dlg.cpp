@@ -1,7 +1,7 @@
 #include "gui/settings/filter_dlg.h"
 
-#include "platform/core/text_codec.h"
-#include "platform/gui/message_box.h"
+#include "core/platform/text_codec.h"
+#include "gui/platform/message_box.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "gui/settings/percent_dlg.h"
 
 #include "gui/list/wheel_paging.h"
+#include "gui/platform/message_box.h"
 #include "gui/settings/alarms_panel.h"
-#include "platform/gui/message_box.h"
 
 #include <QPushButton>
 

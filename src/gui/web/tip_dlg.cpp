@@ -1,7 +1,7 @@
 #include "gui/web/tip_dlg.h"
 
-#include "platform/gui/message_box.h"
-#include "platform/gui/url_opener.h"
+#include "gui/platform/message_box.h"
+#include "gui/platform/url_opener.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "gui/web/web_page_loader.h"
 
-#include "platform/core/plugin_folders.h"
-#include "platform/core/process_user.h"
+#include "core/platform/plugin_folders.h"
+#include "core/platform/process_user.h"
 
 #include <QDir>
 #include <QFileInfo>

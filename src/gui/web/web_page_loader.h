@@ -1,6 +1,6 @@
 #pragma once
 // Finds and loads the browser-engine plugin. Looked for where every plugin
-// is (platform/core/plugin_folders.h): $TOLVANE_PLUGIN_DIR, then "plugins"
+// is (core/platform/plugin_folders.h): $TOLVANE_PLUGIN_DIR, then "plugins"
 // beside the executable, then the installed "../lib/tolvane".
 #include "gui/web/web_page.h"
 

@@ -2,11 +2,11 @@
 // file or to standard output, every day into a folder, clear errors; the
 // files' modes.
 #include "core/alerts/alert_export.h"
+#include "core/platform/clock.h"
 #include "core/storage/day_alerts.h"
 #include "core/wire/json_text.h"
 #include "core_state.h"
 #include "export_sample.h"
-#include "platform/core/clock.h"
 #include "tiny_disk.h"
 
 #include <gtest/gtest.h>

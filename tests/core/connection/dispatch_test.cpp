@@ -3,9 +3,9 @@
 #include "core/connection/dispatch.h"
 #include "core/connection/message_batch.h"
 
+#include "core/platform/text_codec.h"
 #include "core/wire/json_text.h"
 #include "frame_bytes.h"
-#include "platform/core/text_codec.h"
 #include "scoped_locale.h"
 
 #include <gtest/gtest.h>

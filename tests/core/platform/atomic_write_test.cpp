@@ -1,6 +1,6 @@
 // A file written in one piece is the old one or the new one, never a cut
 // one, on a disk that is full or read-only; the failure is reported.
-#include "platform/core/atomic_write.h"
+#include "core/platform/atomic_write.h"
 #include "tiny_disk.h"
 
 #include <gtest/gtest.h>

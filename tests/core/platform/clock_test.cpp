@@ -1,4 +1,4 @@
-#include "platform/core/clock.h"
+#include "core/platform/clock.h"
 
 #include "core_state.h"
 

@@ -1,4 +1,4 @@
-#include "platform/core/machine_identity.h"
+#include "core/platform/machine_identity.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Qt's own texts and dates in Chinese, whatever the system locale.
-#include "platform/core/qt_chinese.h"
+#include "core/platform/qt_chinese.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

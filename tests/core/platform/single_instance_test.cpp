@@ -1,4 +1,4 @@
-#include "platform/core/single_instance.h"
+#include "core/platform/single_instance.h"
 
 #include "wait.h"
 

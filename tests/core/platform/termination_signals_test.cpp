@@ -1,6 +1,6 @@
 // Requests to end the process from outside, as the client and the demo
 // server both take them: each signal arrives on the event loop.
-#include "platform/core/termination_signals.h"
+#include "core/platform/termination_signals.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>

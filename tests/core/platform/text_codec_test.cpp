@@ -1,4 +1,4 @@
-#include "platform/core/text_codec.h"
+#include "core/platform/text_codec.h"
 #include "scoped_locale.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "tiny_disk.h"
 
 #include "core/alerts/alert_store.h"
+#include "core/platform/clock.h"
+#include "core/platform/text_codec.h"
 #include "core/storage/day_alerts.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
-#include "platform/core/clock.h"
-#include "platform/core/text_codec.h"
 
 #include <QFileInfo>
 

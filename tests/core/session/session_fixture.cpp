@@ -1,9 +1,9 @@
 #include "session_fixture.h"
 
+#include "core/platform/clock.h"
 #include "core/storage/data_folder.h"
 #include "core/wire/json_text.h"
 #include "core_state.h"
-#include "platform/core/clock.h"
 
 #include <QSettings>
 

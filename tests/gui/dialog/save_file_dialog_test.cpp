@@ -1,7 +1,7 @@
 // The save dialog shows a folder's type and the dates in Chinese, whatever
 // the system locale.
 #include "gui/dialog/save_file_dialog.h"
-#include "platform/core/qt_chinese.h"
+#include "core/platform/qt_chinese.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 // delete by hover and D, reset, and the boxes it shows for the book's file.
 #include "core/fund/chart_geometry.h"
 #include "core/fund/fund_book.h"
+#include "core/platform/clock.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/kept_file.h"
 #include "gui/dialog/calendar_popup.h"
 #include "gui/fund/add_record_dlg.h"
 #include "gui/fund/finance_dlg.h"
 #include "gui/fund/set_title_dlg.h"
-#include "platform/core/clock.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 #include "wait.h"
 #include "window_test.h"
 

@@ -9,7 +9,7 @@
 #include "gui/main/first_paint.h"
 #include "gui/main/logged_in_guard.h"
 #include "gui/main/update_offer.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 #include "process_state.h"
 #include "recording_services.h"
 #include "wait.h"

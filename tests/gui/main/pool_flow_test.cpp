@@ -2,9 +2,9 @@
 // opening stocks in the market software, the pool kept across a restart,
 // and the two windows docked as a pair.
 #include "core/storage/data_folder.h"
+#include "gui/bridge/open_in_market.h"
 #include "gui/pool/candidate_dlg.h"
 #include "monitor_fixture.h"
-#include "platform/bridge/open_in_market.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The program's message boxes as the user sees them.
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 #include "process_state.h"
 #include "wait.h"
 

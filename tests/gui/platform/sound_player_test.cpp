@@ -1,4 +1,4 @@
-#include "platform/gui/sound_player.h"
+#include "gui/platform/sound_player.h"
 #include "sound/qt_sound_player.h"
 
 #include "recording_services.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/url_opener.h"
+#include "gui/platform/url_opener.h"
 #include "recording_services.h"
 
 #include "wait.h"

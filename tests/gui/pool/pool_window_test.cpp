@@ -4,8 +4,8 @@
 #include "core/pool/stock_pool.h"
 #include "core/storage/data_folder.h"
 #include "core/storage/kept_file.h"
+#include "gui/platform/message_box.h"
 #include "gui/pool/candidate_dlg.h"
-#include "platform/gui/message_box.h"
 #include "wait.h"
 #include "window_test.h"
 

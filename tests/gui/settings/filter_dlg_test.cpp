@@ -3,7 +3,7 @@
 #include "gui/settings/filter_dlg.h"
 #include "box_recorder.h"
 #include "core/settings/filter_settings.h"
-#include "platform/gui/message_box.h"
+#include "gui/platform/message_box.h"
 #include "process_state.h"
 #include "scoped_locale.h"
 

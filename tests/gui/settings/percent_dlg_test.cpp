@@ -4,8 +4,8 @@
 #include "gui/settings/percent_dlg.h"
 #include "core/wire/json_text.h"
 #include "gui/list/list_scroll.h"
+#include "gui/platform/message_box.h"
 #include "gui/settings/alarms_panel.h"
-#include "platform/gui/message_box.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // the user's browser when no engine can be loaded.
 #include "gui/web/tip_dlg.h"
 #include "box_recorder.h"
+#include "gui/platform/message_box.h"
 #include "gui/web/web_page_loader.h"
-#include "platform/gui/message_box.h"
 #include "process_state.h"
 #include "recording_services.h"
 

@@ -2,7 +2,7 @@
 // Usage: single_instance_probe <lock folder> <name>
 // Prints "acquired" and then holds the lock until stdin closes (or it is
 // killed), or prints "busy" and exits with code 1.
-#include "platform/core/single_instance.h"
+#include "core/platform/single_instance.h"
 
 #include <cstdio>
 

@@ -1,9 +1,0 @@
-#include "platform/core/process_user.h"
-
-#include <unistd.h>
-
-namespace tolvane {
-
-bool RunningAsRoot() { return ::geteuid() == 0; }
-
-}  // namespace tolvane

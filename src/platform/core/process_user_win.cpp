@@ -1,8 +1,0 @@
-#include "platform/core/process_user.h"
-
-namespace tolvane {
-
-// An administrator's process needs no different handling here.
-bool RunningAsRoot() { return false; }
-
-}  // namespace tolvane
