@@ -4,8 +4,8 @@
 // otherwise. Intake must not notice the save.
 #include "bench_support.h"
 #include "core/platform/text_codec.h"
-#include "core/storage/day_alerts.h"
-#include "core/storage/day_log_writer.h"
+#include "core/storage/day_alerts_file.h"
+#include "core/storage/day_alerts_writer.h"
 #include "core/wire/json_text.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFullDay = 30000;
 
-const std::string& FullDayLog() {
+const std::string& FullDayAlerts() {
     static const std::string log = [] {
         std::string text;
         for (int i = 0; i < kFullDay; ++i) {
@@ -32,8 +32,8 @@ const std::string& FullDayLog() {
 
 // The UI thread's share of a periodic save: the copy handed to the writer.
 void BM_DaySaveOnTheUiThread(benchmark::State& state) {
-    const std::string& log = FullDayLog();
-    DayLogWriter writer(BenchFolder(QStringLiteral("day-save-ui")));
+    const std::string& log = FullDayAlerts();
+    DayAlertsWriter writer(BenchFolder(QStringLiteral("day-save-ui")));
     for (auto _ : state) {
         writer.Save(kBenchToday, log);
         state.PauseTiming();
@@ -46,9 +46,9 @@ BENCHMARK(BM_DaySaveOnTheUiThread)->Unit(benchmark::kMillisecond);
 
 // The whole write, as the writer's thread does it.
 void BM_DaySaveWholeWrite(benchmark::State& state) {
-    const std::string& log = FullDayLog();
+    const std::string& log = FullDayAlerts();
     const QString base = BenchFolder(QStringLiteral("day-save-whole"));
-    for (auto _ : state) benchmark::DoNotOptimize(SaveDayLog(kBenchToday, log, base));
+    for (auto _ : state) benchmark::DoNotOptimize(WriteDayAlerts(kBenchToday, log, base));
     state.counters["log_MB"] = double(log.size()) / 1e6;
 }
 BENCHMARK(BM_DaySaveWholeWrite)->Unit(benchmark::kMillisecond);

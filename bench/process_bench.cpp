@@ -5,7 +5,7 @@
 // once the user has closed its window and confirmed (logged in, and with a
 // server that never answers). Needs an X display (the bench script provides
 // one) and xdotool for the help command.
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -338,7 +338,7 @@ void WriteDayFile(const Setup& s, int count) {
             (i % 2000) / 100.0 - 10, i % 100, 1000 + i % 5000, (i % 1900) / 100.0 - 9, 1 + i % 2);
         log += line;
     }
-    tolvane::SaveDayLog(kToday, log, WorkDir(s) + QStringLiteral("/dat"));
+    tolvane::WriteDayAlerts(kToday, log, WorkDir(s) + QStringLiteral("/dat"));
 }
 
 void Row(const char* what, double bare, double client, const char* goal) {

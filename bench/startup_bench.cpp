@@ -5,7 +5,7 @@
 #include "core/alerts/alert_store.h"
 #include "core/connection/connection_state.h"
 #include "core/platform/text_codec.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 // A day file as OnStock leaves it: each alert's text converted to the
 // system code page, written back compactly, one per line.
-std::string DayLog(int alerts) {
+std::string DayAlertsText(int alerts) {
     std::string log;
     for (int i = 0; i < alerts; ++i) {
         Json::Value message;
@@ -36,7 +36,7 @@ std::string DayLog(int alerts) {
 // A folder whose "dat/<today>" holds `alerts` alerts (no file for none).
 QString DayFolder(int alerts) {
     const QString base = BenchFolder(QStringLiteral("startup-%1").arg(alerts));
-    if (alerts > 0) SaveDayLog(kBenchToday, DayLog(alerts), base);
+    if (alerts > 0) WriteDayAlerts(kBenchToday, DayAlertsText(alerts), base);
     return base;
 }
 

@@ -1,5 +1,5 @@
 // Fuzz target: the day's alert file as the client loads it at start-up:
-// written and read back (SaveDayLog, ReadDayLog), cut into lines
+// written and read back (WriteDayAlerts, ReadDayAlerts), cut into lines
 // (CompleteLines), kept in the store of the day's alerts (AlertStore), each read as an alert
 // (AlarmItem) and the last rows painted as the list shows them.
 //
@@ -7,7 +7,7 @@
 #include "core/alerts/alarm_item.h"
 #include "core/alerts/alert_store.h"
 #include "core/platform/text_codec.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
 #include "fuzz_support.h"
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The file: what was saved is what is read, as far as the container allows.
     const QString base = ScratchFolder();
-    const DaySaveResult saved = SaveDayLog(kDay, log, base);
+    const DaySaveResult saved = WriteDayAlerts(kDay, log, base);
     Check(saved == (log.empty() ? DaySaveResult::Deleted : DaySaveResult::Written),
           "a day log is saved");
-    const std::string read = ReadDayLog(kDay, base);
+    const std::string read = ReadDayAlerts(kDay, base);
     const auto fileSize = std::size_t(QFileInfo(DayFilePath(kDay, base)).size());
     if (log.size() <= fileSize * kMaxInflateRatio) {
         // The program saves only UTF-8; other bytes are a file from Windows

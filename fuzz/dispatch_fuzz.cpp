@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string type;
         const bool object = IsObjectOfType(piece.bytes, &type);
         const int rowsBefore = session.alerts().count();
-        const std::size_t logBefore = session.dayLog().size();
+        const std::size_t logBefore = session.dayAlertsText().size();
 
         std::string payload = piece.bytes;
         WireMask(reinterpret_cast<std::uint8_t*>(payload.data()), payload.size());
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "every object of a known type reaches its handler, and nothing else does");
         Check(session.chosenKinds().size() < 1024, "the chosen kinds stay within their bound");
         if (handled && type == "stock") {
-            const std::string log = session.dayLog();
+            const std::string log = session.dayAlertsText();
             const AlertStore& alerts = session.alerts();
             Check(alerts.count() == std::min(rowsBefore + 1, kMaxAlerts), "an alert adds one row");
             Check(log.size() > logBefore && log.back() == '\n',

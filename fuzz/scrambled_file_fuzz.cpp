@@ -52,12 +52,12 @@ std::string Container(const std::string& content) {
 }
 
 void WriteSeeds(SeedWriter& seeds) {
-    std::string dayLog;
-    for (const std::string& line : AlertLines(12)) dayLog += line;
-    seeds.Add("day-file", Container(dayLog));
+    std::string dayAlertsText;
+    for (const std::string& line : AlertLines(12)) dayAlertsText += line;
+    seeds.Add("day-file", Container(dayAlertsText));
     seeds.Add("catalogue-cache", Container(CatalogueText()));
     seeds.Add("empty-content", Container(""));
-    std::string truncated = Container(dayLog);
+    std::string truncated = Container(dayAlertsText);
     truncated.pop_back();
     seeds.Add("truncated", truncated);
     seeds.Add("compressible", Container(std::string(5000, 'x')));

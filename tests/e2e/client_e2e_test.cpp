@@ -1,7 +1,7 @@
 // The real client against the real demo server on a virtual display.
 #include "e2e_fixture.h"
 
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
 #include "test_peer.h"
 #include "wait.h"
@@ -68,7 +68,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
     // error but real problems.
     const QStringList problems = RealProblems(said);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    const std::string log = ReadDayLog("20261215", workDir + "/dat");
+    const std::string log = ReadDayAlerts("20261215", workDir + "/dat");
     const auto lines = CompleteLines(log);
     ASSERT_GT(lines.size(), 5u);
     for (std::string_view line : lines) {
@@ -81,7 +81,7 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
 
 // The alerts in the client's day file; every line must be a whole alert.
 std::size_t StoredAlerts(const QString& workDir) {
-    const std::string log = ReadDayLog("20261215", workDir + "/dat");
+    const std::string log = ReadDayAlerts("20261215", workDir + "/dat");
     const auto lines = CompleteLines(log);
     for (std::string_view line : lines) {
         Json::Value alert;
@@ -136,7 +136,7 @@ TEST_F(EndToEndTest, AlertsExportWithoutADisplayOrAConnection) {
     const std::string alert =
         R"({"type":"stock","ti":"09:31:02","co":"600000","na":"浦发银行","no":"1234","ct":"1"})"
         "\n";
-    ASSERT_EQ(SaveDayLog("20261214", alert, workDir + "/dat"), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261214", alert, workDir + "/dat"), DaySaveResult::Written);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
     QProcess exporter;

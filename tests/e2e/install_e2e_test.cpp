@@ -4,7 +4,7 @@
 // dependencies.
 #include "e2e_fixture.h"
 
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "wait.h"
 
 #include <QDir>
@@ -62,12 +62,12 @@ TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesIn
         StartProgram(QDir(stage).filePath("bin/" + exec),
                      {"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, home);
     const QString dataDat = root.filePath("home/.local/share/qorv/dat");
-    ASSERT_TRUE(WaitUntil([&] { return !ReadDayLog("20261215", dataDat).empty(); }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return !ReadDayAlerts("20261215", dataDat).empty(); }, 30000))
         << installed->readAllStandardError().toStdString();
     ::kill(pid_t(installed->processId()), SIGTERM);
     ASSERT_TRUE(installed->waitForFinished(15000));
     EXPECT_EQ(installed->exitCode(), 0);
-    EXPECT_FALSE(ReadDayLog("20261215", dataDat).empty());
+    EXPECT_FALSE(ReadDayAlerts("20261215", dataDat).empty());
     // Nothing left in the start folder's "dat".
     EXPECT_TRUE(QDir(home + "/dat").isEmpty());
 }

@@ -4,7 +4,7 @@
 // programs were restarted.
 #include "e2e_fixture.h"
 
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
 #include "wait.h"
 
@@ -37,7 +37,7 @@ const QString kChosenFilter = QStringLiteral("setFilter market=7 notifyCnt=2");
 // The day file's alerts, in arrival order.
 std::vector<Json::Value> DayAlerts(const QString& workDir) {
     std::vector<Json::Value> alerts;
-    const std::string log = ReadDayLog("20261215", workDir + "/dat");  // the lines point into it
+    const std::string log = ReadDayAlerts("20261215", workDir + "/dat");  // the lines point into it
     for (std::string_view line : CompleteLines(log)) {
         Json::Value alert;
         if (ParseJson(std::string(line), alert)) alerts.push_back(alert);

@@ -6,7 +6,7 @@
 // on the machine, and the user's files hold what the walk did.
 #include "e2e_fixture.h"
 
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "test_peer.h"
 #include "wait.h"
 
@@ -639,7 +639,7 @@ TEST_F(WalkTest, EveryControlEveryMenuItemAndEveryBoxLeaveTheClientRunningAndThe
     EXPECT_EQ(client->exitCode(), 0);
     EXPECT_EQ(Read(Data("pool")), "300750\t宁德时代\r\n");
     EXPECT_EQ(Read(Data("fin")), fin);
-    const std::string day = ReadDayLog("20261215", workDir + "/dat");
+    const std::string day = ReadDayAlerts("20261215", workDir + "/dat");
     const auto lines = CompleteLines(day);
     ASSERT_EQ(lines.size(), 1u) << day;
     EXPECT_NE(lines[0].find("\"601318\""), std::string::npos) << day;

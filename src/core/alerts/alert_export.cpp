@@ -5,7 +5,7 @@
 #include "core/platform/atomic_write.h"
 #include "core/platform/clock.h"
 #include "core/platform/text_codec.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/storage/scrambled_file.h"
 
 #include <QDir>
@@ -93,15 +93,15 @@ QString ExportFileName(const std::string& date, const char* suffix) {
     return QStringLiteral("预警%1%2").arg(QString::fromStdString(date), QLatin1String(suffix));
 }
 
-bool WriteDayExport(const QString& path, const std::string& day, const std::string& dayLog,
+bool WriteDayExport(const QString& path, const std::string& day, const std::string& dayAlertsText,
                     QString* error) {
-    if (IsWorkbookPath(path)) return WriteAlertsWorkbook(path, {{day, dayLog}}, error);
-    return WriteAlertsCsv(path, day, dayLog, error);
+    if (IsWorkbookPath(path)) return WriteAlertsWorkbook(path, {{day, dayAlertsText}}, error);
+    return WriteAlertsCsv(path, day, dayAlertsText, error);
 }
 
-bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayLog,
+bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayAlertsText,
                     QString* error) {
-    return WriteFileAtomically(path, AlertsCsv(day, CompleteLines(dayLog)), error);
+    return WriteFileAtomically(path, AlertsCsv(day, CompleteLines(dayAlertsText)), error);
 }
 
 bool IsExportCommand(const QStringList& arguments) {
@@ -143,7 +143,7 @@ int RunExportCommand(const QStringList& arguments, std::ostream& out, std::ostre
     }
     if (IsWorkbookPath(args.out)) {
         // Every day in one workbook, a sheet each.
-        std::vector<DayAlerts> all;
+        std::vector<DayFile> all;
         int code = 0;
         for (const QString& day : days) {
             std::string log;

@@ -15,12 +15,12 @@ QString ExportFileName(const std::string& date, const char* suffix = ".csv");
 
 // Writes a day's export to `path`: a workbook for a ".xlsx" path, CSV for
 // any other; false with the reason.
-bool WriteDayExport(const QString& path, const std::string& day, const std::string& dayLog,
+bool WriteDayExport(const QString& path, const std::string& day, const std::string& dayAlertsText,
                     QString* error);
 
 // Writes the CSV of a day's log ("YYYYMMDD") through a temporary file (a failed write
 // leaves no half file); false with the reason.
-bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayLog,
+bool WriteAlertsCsv(const QString& path, const std::string& day, const std::string& dayAlertsText,
                     QString* error);
 
 // Whether the arguments ask for an export (--export-alerts).

@@ -4,7 +4,7 @@
 #include "core/alerts/alerts_csv.h"
 #include "core/alerts/leading_number.h"
 #include "core/platform/atomic_write.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 
 #include <QDate>
 #include <QDir>
@@ -150,7 +150,7 @@ struct Formats {
     lxw_format* time;
 };
 
-bool WriteSheet(const XlsxWriter& x, lxw_workbook* book, const DayAlerts& day,
+bool WriteSheet(const XlsxWriter& x, lxw_workbook* book, const DayFile& day,
                 const Formats& formats) {
     const QString date = DayAsDate(day.day);
     const std::optional<lxw_datetime> cellDate = CellDate(day.day);
@@ -209,7 +209,7 @@ bool IsWorkbookPath(const QString& path) {
     return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
 }
 
-bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days, QString* error) {
+bool WriteAlertsWorkbook(const QString& path, const std::vector<DayFile>& days, QString* error) {
     const auto fail = [&](const QString& why) {
         if (error != nullptr) *error = why;
         return false;
@@ -237,7 +237,7 @@ bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days
                     numberFormat("yyyy-mm-dd"), numberFormat("hh:mm:ss")};
     x.format_set_bold(formats.bold);
     bool sheets = true;
-    for (const DayAlerts& day : days) sheets = sheets && WriteSheet(x, book, day, formats);
+    for (const DayFile& day : days) sheets = sheets && WriteSheet(x, book, day, formats);
     const lxw_error closed = x.workbook_close(book);
     if (!sheets) return fail(QStringLiteral("cannot add a sheet"));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(x.lxw_strerror(closed)));

@@ -13,7 +13,8 @@
 
 namespace tolvane {
 
-struct DayAlerts {
+// One day's file, as an export reads it.
+struct DayFile {
     std::string day;  // "YYYYMMDD"
     std::string log;  // the day's alert lines
 };
@@ -21,7 +22,7 @@ struct DayAlerts {
 // Writes the workbook through a temporary beside it (a failed write leaves
 // no half file and keeps an older one), with the mode a CSV export gets;
 // false with the reason.
-bool WriteAlertsWorkbook(const QString& path, const std::vector<DayAlerts>& days, QString* error);
+bool WriteAlertsWorkbook(const QString& path, const std::vector<DayFile>& days, QString* error);
 
 // Whether an export to this path is a workbook (".xlsx", any case).
 bool IsWorkbookPath(const QString& path);

@@ -9,13 +9,13 @@ ClientSession::ClientSession(ServerAddress server, const QString& dayFolder,
                              const QString& catalogueFile, QObject* parent)
     : QObject(parent),
       m_connection(std::move(server), this),
-      m_dayLog(dayFolder, kMaxAlerts,
-               [this](const QString& path, const QString& reason) {
-                   // From the writer's thread to this one; dropped if the session is gone.
-                   QMetaObject::invokeMethod(
-                       this, [this, path, reason] { TellDayFileNotSaved(path, reason); },
-                       Qt::QueuedConnection);
-               }),
+      m_dayAlerts(dayFolder, kMaxAlerts,
+                  [this](const QString& path, const QString& reason) {
+                      // From the writer's thread to this one; dropped if the session is gone.
+                      QMetaObject::invokeMethod(
+                          this, [this, path, reason] { TellDayFileNotSaved(path, reason); },
+                          Qt::QueuedConnection);
+                  }),
       m_catalogueFile(catalogueFile) {
     connect(&m_connection, &ConnectionControl::statusChanged, this, &ClientSession::statusChanged);
     connect(&m_connection, &ConnectionControl::connectEnabledChanged, this,
@@ -45,7 +45,7 @@ void ClientSession::Start() {
 
 void ClientSession::LoadDayAlerts(int daySaveIntervalMs) {
     // The day's alerts are in the list before the first connection can add more.
-    m_dayLog.Load();
+    m_dayAlerts.Load();
     emit alertsReset();
     m_daySaveTimer.start(daySaveIntervalMs);
 }
@@ -79,13 +79,13 @@ bool ClientSession::SendSetFilter(const std::string& market, const std::string& 
 }
 
 void ClientSession::ClearAlerts() {
-    m_dayLog.Clear();
+    m_dayAlerts.Clear();
     emit alertsReset();
 }
 
 bool ClientSession::SaveDayAlerts() {
     QString path, reason;
-    if (m_dayLog.SaveNow(&path, &reason)) return true;
+    if (m_dayAlerts.SaveNow(&path, &reason)) return true;
     // Said at once: at the program's end no queued report would arrive.
     TellDayFileNotSaved(path, reason);
     return false;
@@ -97,7 +97,7 @@ void ClientSession::TellDayFileNotSaved(const QString& path, const QString& reas
     emit dayFileNotSaved(path, reason);
 }
 
-void ClientSession::SaveDayAlertsIfChanged() { m_dayLog.SaveIfChanged(); }
+void ClientSession::SaveDayAlertsIfChanged() { m_dayAlerts.SaveIfChanged(); }
 
 void ClientSession::End() {
     m_ended = true;

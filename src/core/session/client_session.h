@@ -7,7 +7,7 @@
 // one process share nothing.
 #include "core/connection/connection_control.h"
 #include "core/connection/login.h"
-#include "core/session/todays_alerts.h"
+#include "core/session/day_alerts.h"
 #include "core/settings/alert_catalogue.h"
 #include "core/settings/filter_settings.h"
 
@@ -85,10 +85,10 @@ public:
     const QString& helpUrl() const { return m_strHelpUrl; }
     // The update data of the last accepted login (empty before one).
     const UpdateNotice& updateNotice() const { return m_updateNotice; }
-    const AlertStore& alerts() const { return m_dayLog.store(); }
-    const std::string& today() const { return m_dayLog.day(); }
+    const AlertStore& alerts() const { return m_dayAlerts.store(); }
+    const std::string& today() const { return m_dayAlerts.day(); }
     // The day's alerts as the day's file holds them.
-    std::string dayLog() const { return m_dayLog.Log(); }
+    std::string dayAlertsText() const { return m_dayAlerts.Log(); }
     ConnectionControl& connection() { return m_connection; }
 
 signals:
@@ -122,7 +122,7 @@ private:
     void TellDayFileNotSaved(const QString& path, const QString& reason);
 
     ConnectionControl m_connection;
-    TodaysAlerts m_dayLog;
+    DayAlerts m_dayAlerts;
     QTimer m_daySaveTimer;
     std::string m_clientId;
     std::string m_osDescription;

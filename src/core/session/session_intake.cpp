@@ -15,7 +15,7 @@
 namespace tolvane {
 
 void ClientSession::OnStock(const Json::Value& msg) {
-    m_dayLog.Append(WriteCompactJson(msg));
+    m_dayAlerts.Append(WriteCompactJson(msg));
     emit alertAdded(MemberText(msg, alarm_key::kCategory) == kFirstCategory);
 }
 

@@ -298,7 +298,7 @@ void CmonitorDlg::ExportTodaysAlerts() {
     if (!IsWorkbookPath(path) && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     QString error;
-    if (!WriteDayExport(path, day, m_session.dayLog(), &error))
+    if (!WriteDayExport(path, day, m_session.dayAlertsText(), &error))
         ShowMessageBox(this, QStringLiteral("导出失败：%1").arg(error), kCaptionNotice,
                        BoxButtons::Ok);
 }

@@ -3,7 +3,7 @@
 // files' modes.
 #include "core/alerts/alert_export.h"
 #include "core/platform/clock.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
 #include "core_state.h"
 #include "export_sample.h"
@@ -60,8 +60,9 @@ ExportRun Export(const QStringList& args) {
 }
 
 TEST_F(ExportCommandTest, TheExportCommandWritesADayOrEveryDayAsCsv) {
-    ASSERT_EQ(SaveDayLog("20261214", kExportAlert, home.filePath("dat")), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261215", kExportAlert + kExportAlert, home.filePath("dat")),
+    ASSERT_EQ(WriteDayAlerts("20261214", kExportAlert, home.filePath("dat")),
+              DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", kExportAlert + kExportAlert, home.filePath("dat")),
               DaySaveResult::Written);
     const QString dat = home.filePath("dat");
 
@@ -138,7 +139,8 @@ TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
         EXPECT_TRUE(run.out.empty());
     }
     // A day that is there, to a place that cannot be written.
-    ASSERT_EQ(SaveDayLog("20261214", kExportAlert, home.filePath("dat")), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261214", kExportAlert, home.filePath("dat")),
+              DaySaveResult::Written);
     const ExportRun run = Export(
         {"--export-alerts", "20261214", "--out", home.filePath("no/such/dir/x.csv"), "--dat", dat});
     EXPECT_EQ(run.code, 1);
@@ -149,8 +151,8 @@ TEST_F(ExportCommandTest, TheExportCommandSaysWhatIsWrong) {
 // date override): the day file the running client writes.
 TEST_F(ExportCommandTest, TodayIsTheDayTheProgramTakesForToday) {
     const QString dat = home.filePath("dat");
-    ASSERT_EQ(SaveDayLog("20261214", kExportAlert, dat), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261215", kExportAlert + kExportAlert, dat), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261214", kExportAlert, dat), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", kExportAlert + kExportAlert, dat), DaySaveResult::Written);
     const QString file = home.filePath("today.csv");
     struct Case {
         const char* today;
@@ -225,7 +227,7 @@ TEST_F(ExportCommandTest, AFullDiskEndsTheExportWithAnErrorAndNoFile) {
     if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
     std::string log;
     for (int i = 0; i < 40; ++i) log += kExportAlert;
-    ASSERT_EQ(SaveDayLog("20261215", log, home.filePath("dat")), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", log, home.filePath("dat")), DaySaveResult::Written);
     const QString earlier = disk.FilePath("earlier.csv");
     QFile old(earlier);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -193,7 +193,7 @@ TEST(AlertsWorkbookTest, WhatIsNoDateOrTimeStaysText) {
         {"wide digits", "20261218", "０９:３１:０２", "ds", "2026-12-18T00:00:00",
          "０９:３１:０２"},
     };
-    std::vector<DayAlerts> days;
+    std::vector<DayFile> days;
     for (const Case& c : cases) days.push_back({c.day, R"({"co":"1","ti":")" + c.time + "\"}\n"});
     QTemporaryDir dir;
     const QString path = dir.filePath("x.xlsx");

@@ -8,7 +8,7 @@
 #include "core/connection/connection_state.h"
 #include "core/settings/alert_catalogue.h"
 #include "core/storage/catalogue_cache.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
 
@@ -403,7 +403,7 @@ TEST_F(SessionTest, AlertsJoinTheDayReportedWithTheirCategory) {
     EXPECT_EQ(alertsAdded, (std::vector<bool>{true, false, false}));
     EXPECT_NE(session->alerts().Text(0).find("\"co\":\"600000\""), std::string::npos);
     EXPECT_NE(session->alerts().Text(2).find("\"co\":\"300750\""), std::string::npos);
-    EXPECT_EQ(CompleteLines(session->dayLog()).size(), 3u);
+    EXPECT_EQ(CompleteLines(session->dayAlertsText()).size(), 3u);
 }
 
 TEST_F(SessionTest, UnknownAndBrokenMessagesAreIgnored) {
@@ -427,7 +427,7 @@ TEST_F(SessionTest, TheDaysAlertsComeBackAfterARestart) {
     const std::string log =
         "{\"co\":\"600000\",\"type\":\"stock\"}\n{\"co\":\"000001\",\"type\":\"stock\"}\n"
         "{\"co\":\"300750\",\"type\":\"stock\"}\n{\"co\":\"partial\"";
-    ASSERT_EQ(SaveDayLog("20261215", log, home.path()), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", log, home.path()), DaySaveResult::Written);
     Start(false);
     // The unfinished last line is kept as an alert of its own, so the next
     // alert is not glued onto it.
@@ -435,7 +435,7 @@ TEST_F(SessionTest, TheDaysAlertsComeBackAfterARestart) {
     EXPECT_EQ(session->alerts().Text(0), "{\"co\":\"600000\",\"type\":\"stock\"}");
     EXPECT_EQ(session->alerts().Text(2), "{\"co\":\"300750\",\"type\":\"stock\"}");
     EXPECT_EQ(session->alerts().Text(3), "{\"co\":\"partial\"");
-    EXPECT_EQ(session->dayLog(), log + "\n");
+    EXPECT_EQ(session->dayAlertsText(), log + "\n");
     // Observers read them anew; none of them counts as a new alert.
     EXPECT_EQ(alertsResets, 1);
     EXPECT_TRUE(alertsAdded.empty());

@@ -4,7 +4,7 @@
 #include "session_fixture.h"
 
 #include "core/alerts/alert_store.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
 
@@ -137,7 +137,7 @@ TEST_F(SessionTest, AFloodOfAlertsForAMinuteLeavesTheSessionWorkingAndBounded) {
         // Still logged in, and bounded: the alerts, and the day's log within its chunk.
         ASSERT_TRUE(session->loggedIn());
         ASSERT_LE(session->alerts().count(), kMaxAlerts);
-        ASSERT_LE(CountLines(session->dayLog()), std::size_t(kMaxAlerts));
+        ASSERT_LE(CountLines(session->dayAlertsText()), std::size_t(kMaxAlerts));
     }
     server.Stop();
     EXPECT_EQ(roundsWithTimers, 60);

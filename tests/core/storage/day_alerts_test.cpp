@@ -1,6 +1,6 @@
-#include "core/storage/day_alerts.h"
 #include "core/storage/catalogue_cache.h"
 #include "core/storage/data_folder.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
 
@@ -19,8 +19,8 @@ const std::string kThree =
 
 TEST(DayAlertsTest, LogSurvivesARestartOnTheSameDay) {
     QTemporaryDir dir;
-    ASSERT_EQ(SaveDayLog("20261215", kThree, dir.path()), DaySaveResult::Written);
-    const std::string back = ReadDayLog("20261215", dir.path());
+    ASSERT_EQ(WriteDayAlerts("20261215", kThree, dir.path()), DaySaveResult::Written);
+    const std::string back = ReadDayAlerts("20261215", dir.path());
     EXPECT_EQ(back, kThree);
     const auto lines = CompleteLines(back);
     ASSERT_EQ(lines.size(), 3u);
@@ -30,27 +30,27 @@ TEST(DayAlertsTest, LogSurvivesARestartOnTheSameDay) {
 
 TEST(DayAlertsTest, EmptyLogDeletesTheDaysFileOnly) {
     QTemporaryDir dir;
-    ASSERT_EQ(SaveDayLog("20261214", kThree, dir.path()), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261215", kThree, dir.path()), DaySaveResult::Written);
-    EXPECT_EQ(SaveDayLog("20261215", "", dir.path()), DaySaveResult::Deleted);
+    ASSERT_EQ(WriteDayAlerts("20261214", kThree, dir.path()), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", kThree, dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(WriteDayAlerts("20261215", "", dir.path()), DaySaveResult::Deleted);
     EXPECT_FALSE(QFile::exists(DayFilePath("20261215", dir.path())));
-    EXPECT_EQ(ReadDayLog("20261214", dir.path()), kThree);  // earlier days untouched
+    EXPECT_EQ(ReadDayAlerts("20261214", dir.path()), kThree);  // earlier days untouched
 }
 
 TEST(DayAlertsTest, EachDayHasItsOwnFile) {
     QTemporaryDir dir;
-    ASSERT_EQ(SaveDayLog("20261215", "old\n", dir.path()), DaySaveResult::Written);
-    ASSERT_EQ(SaveDayLog("20261216", kThree, dir.path()), DaySaveResult::Written);
-    EXPECT_EQ(ReadDayLog("20261215", dir.path()), "old\n");
-    EXPECT_EQ(ReadDayLog("20261216", dir.path()), kThree);
+    ASSERT_EQ(WriteDayAlerts("20261215", "old\n", dir.path()), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261216", kThree, dir.path()), DaySaveResult::Written);
+    EXPECT_EQ(ReadDayAlerts("20261215", dir.path()), "old\n");
+    EXPECT_EQ(ReadDayAlerts("20261216", dir.path()), kThree);
 }
 
 TEST(DayAlertsTest, MissingDatFolderIsCreated) {
     QTemporaryDir dir;
     const QString dat = dir.filePath("dat");
     ASSERT_FALSE(QDir(dat).exists());
-    EXPECT_EQ(SaveDayLog("20261215", kThree, dat), DaySaveResult::Written);
-    EXPECT_EQ(ReadDayLog("20261215", dat), kThree);
+    EXPECT_EQ(WriteDayAlerts("20261215", kThree, dat), DaySaveResult::Written);
+    EXPECT_EQ(ReadDayAlerts("20261215", dat), kThree);
     EXPECT_TRUE(QFile::exists(dat + "/20261215"));
 }
 
@@ -129,7 +129,7 @@ TEST(DayAlertsTest, ADayFileFromAChineseWindowsInstallationReadsAsUtf8) {
     // {"na":"浦发银行"} in GBK, as a Windows copy kept it.
     const std::string gbk = "{\"na\":\"\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0\"}\n";
     ASSERT_TRUE(WriteScrambledFile(DayFilePath("20261215", dir.path()), gbk));
-    EXPECT_EQ(ReadDayLog("20261215", dir.path()), "{\"na\":\"浦发银行\"}\n");
+    EXPECT_EQ(ReadDayAlerts("20261215", dir.path()), "{\"na\":\"浦发银行\"}\n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "app/command_line.h"
 #include "core/storage/data_folder.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "gui/fund/finance_dlg.h"
 #include "gui/pool/candidate_dlg.h"
 #include "gui/settings/filter_dlg.h"
@@ -163,7 +163,7 @@ TEST_F(MonitorTest, ClearListAsksOnlyWhenThereIsSomethingToClear) {
 
     answers = {BoxAnswer::Yes};
     dlg->OnClearList();
-    EXPECT_TRUE(state->session().dayLog().empty());
+    EXPECT_TRUE(state->session().dayAlertsText().empty());
     EXPECT_EQ(dlg->alarmList().rowCount(), 0);
 }
 
@@ -268,7 +268,7 @@ TEST_F(MonitorTest, ClosingAsksAndSavesTheDayOnYes) {
     answers = {BoxAnswer::Yes};
     dlg->close();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(ReadDayLog("20261215", home.path()), "{\"co\":\"600000\"}\n");
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), "{\"co\":\"600000\"}\n");
 }
 
 TEST_F(MonitorTest, WheelPagesTheList) {

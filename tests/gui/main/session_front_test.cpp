@@ -6,7 +6,7 @@
 
 #include "core/alerts/alert_store.h"
 #include "core/storage/catalogue_cache.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "gui/main/desktop_logout.h"
 #include "gui/settings/alarms_panel.h"
 #include "gui/settings/filter_dlg.h"
@@ -175,7 +175,7 @@ TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategoryUnlessMuted) {
 TEST_F(MonitorTest, TheDaysAlertsReadAtStartAreListedSilently) {
     const std::string log =
         "{\"co\":\"600000\",\"type\":\"stock\"}\n{\"co\":\"000001\",\"type\":\"stock\"}\n";
-    ASSERT_EQ(SaveDayLog("20261215", log, home.path()), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", log, home.path()), DaySaveResult::Written);
     Start(false);
     ASSERT_EQ(dlg->alarmList().rowCount(), 2);
     EXPECT_EQ(dlg->alarmList().rowText(1), "{\"co\":\"000001\",\"type\":\"stock\"}");
@@ -189,7 +189,7 @@ TEST_F(MonitorTest, TheDesktopLoggingOutSavesTheDay) {
     ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
                                           Qt::DirectConnection));
-    EXPECT_EQ(ReadDayLog("20261215", home.path()), "{\"co\":\"600000\",\"type\":\"stock\"}\n");
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), "{\"co\":\"600000\",\"type\":\"stock\"}\n");
 }
 
 // Counts the paints of a widget.

@@ -1,32 +1,31 @@
-#include "core/session/todays_alerts.h"
+#include "core/session/day_alerts.h"
 
 #include "core/platform/clock.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 
 namespace tolvane {
 
-TodaysAlerts::TodaysAlerts(const QString& dayDir, int capacity,
-                           DayLogWriter::FailureReport onFailure)
+DayAlerts::DayAlerts(const QString& dayDir, int capacity, DayAlertsWriter::FailureReport onFailure)
     : m_dayDir(dayDir), m_store(capacity), m_writer(dayDir, std::move(onFailure)) {}
 
-void TodaysAlerts::Load() {
+void DayAlerts::Load() {
     m_day = TodayText();
-    m_store.Load(ReadDayLog(m_day, m_dayDir));
+    m_store.Load(ReadDayAlerts(m_day, m_dayDir));
     m_changed = false;
 }
 
-void TodaysAlerts::Append(std::string_view line) {
+void DayAlerts::Append(std::string_view line) {
     RollOverIfNewDay();
     m_store.Append(line);
     m_changed = true;
 }
 
-void TodaysAlerts::Clear() {
+void DayAlerts::Clear() {
     m_store.Clear();
     m_changed = true;
 }
 
-void TodaysAlerts::SaveIfChanged() {
+void DayAlerts::SaveIfChanged() {
     if (m_day.empty()) return;  // the day's file has not been read yet
     RollOverIfNewDay();
     if (!m_changed) return;
@@ -35,7 +34,7 @@ void TodaysAlerts::SaveIfChanged() {
     m_writer.Save(m_day, m_store.Log());
 }
 
-bool TodaysAlerts::SaveNow(QString* path, QString* reason) {
+bool DayAlerts::SaveNow(QString* path, QString* reason) {
     if (m_day.empty()) return true;  // nothing read, nothing to keep
     RollOverIfNewDay();
     m_writer.Save(m_day, m_store.Log());
@@ -45,7 +44,7 @@ bool TodaysAlerts::SaveNow(QString* path, QString* reason) {
     return false;
 }
 
-void TodaysAlerts::RollOverIfNewDay() {
+void DayAlerts::RollOverIfNewDay() {
     const std::string today = TodayText();
     if (m_day.empty() || today == m_day) return;
     // The finished day is complete: its file holds exactly its alerts.
@@ -55,7 +54,7 @@ void TodaysAlerts::RollOverIfNewDay() {
     // The alerts so far stay in the store, no longer the day's. Normally
     // the new day has no file yet; if it has one (the clock was set back
     // and forth), its alerts are kept, not overwritten.
-    m_store.StartNewDay(ReadDayLog(today, m_dayDir));
+    m_store.StartNewDay(ReadDayAlerts(today, m_dayDir));
     m_changed = false;
 }
 

@@ -16,7 +16,7 @@ inline constexpr const char* kDayFolder = "dat";
 QString DayFilePath(const std::string& date, const QString& dayDir = {});
 
 // The stored day log, or "" when there is none or it can't be read.
-std::string ReadDayLog(const std::string& date, const QString& dayDir = {});
+std::string ReadDayAlerts(const std::string& date, const QString& dayDir = {});
 
 // Each line of the log that is ended by "\n", without its line break, in
 // order. Text after the last "\n" is not a line.
@@ -34,7 +34,7 @@ enum class DaySaveResult { Written, Deleted, Failed };
 // Makes the day's file hold the log: an empty log deletes the file, any other
 // replaces it whole (in one piece, so a failed write keeps the old file).
 // A missing day folder is created. Failed comes with the reason in `error`.
-DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog,
-                         const QString& dayDir = {}, QString* error = nullptr);
+DaySaveResult WriteDayAlerts(const std::string& date, const std::string& dayAlertsText,
+                             const QString& dayDir = {}, QString* error = nullptr);
 
 }  // namespace tolvane

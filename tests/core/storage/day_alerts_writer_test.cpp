@@ -1,7 +1,7 @@
 // Day files written on the writer's own thread: in the order asked, the
 // latest request for a day winning, everything on disk after Flush.
-#include "core/storage/day_log_writer.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_writer.h"
+#include "core/storage/day_alerts_file.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -12,9 +12,9 @@
 namespace tolvane::test {
 namespace {
 
-TEST(DayLogWriterTest, FlushLeavesEveryRequestOnDisk) {
+TEST(DayAlertsWriterTest, FlushLeavesEveryRequestOnDisk) {
     QTemporaryDir dir;
-    DayLogWriter writer(dir.path());
+    DayAlertsWriter writer(dir.path());
     std::string log;
     for (int i = 0; i < 200; ++i) {
         log += "{\"n\":\"" + std::to_string(i) + "\"}\n";
@@ -22,13 +22,13 @@ TEST(DayLogWriterTest, FlushLeavesEveryRequestOnDisk) {
     }
     writer.Save("20261216", "next\n");
     EXPECT_TRUE(writer.Flush());
-    EXPECT_EQ(ReadDayLog("20261215", dir.path()), log);  // the latest of the 200
-    EXPECT_EQ(ReadDayLog("20261216", dir.path()), "next\n");
+    EXPECT_EQ(ReadDayAlerts("20261215", dir.path()), log);  // the latest of the 200
+    EXPECT_EQ(ReadDayAlerts("20261216", dir.path()), "next\n");
 }
 
-TEST(DayLogWriterTest, AnEmptyLogRemovesTheDaysFile) {
+TEST(DayAlertsWriterTest, AnEmptyLogRemovesTheDaysFile) {
     QTemporaryDir dir;
-    DayLogWriter writer(dir.path());
+    DayAlertsWriter writer(dir.path());
     writer.Save("20261215", "a\n");
     ASSERT_TRUE(writer.Flush());
     ASSERT_TRUE(QFile::exists(DayFilePath("20261215", dir.path())));
@@ -37,27 +37,27 @@ TEST(DayLogWriterTest, AnEmptyLogRemovesTheDaysFile) {
     EXPECT_FALSE(QFile::exists(DayFilePath("20261215", dir.path())));
 }
 
-TEST(DayLogWriterTest, AFailedWriteIsReportedOnce) {
+TEST(DayAlertsWriterTest, AFailedWriteIsReportedOnce) {
     QTemporaryDir dir;
     // "dat" is a plain file: no day file can be made under it, even by root.
     QFile blocker(dir.filePath("dat"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    DayLogWriter writer(dir.filePath("dat"));
+    DayAlertsWriter writer(dir.filePath("dat"));
     writer.Save("20261215", "a\n");
     EXPECT_FALSE(writer.Flush());
     EXPECT_TRUE(writer.Flush());  // nothing new was asked since
 }
 
-TEST(DayLogWriterTest, EndingWritesWhatWasAsked) {
+TEST(DayAlertsWriterTest, EndingWritesWhatWasAsked) {
     QTemporaryDir dir;
     std::string day;  // a few megabytes of alert-like lines
     for (int i = 0; i < 100000; ++i) day += "{\"co\":\"" + std::to_string(i * 7919) + "\"}\n";
     {
-        DayLogWriter writer(dir.path());
+        DayAlertsWriter writer(dir.path());
         writer.Save("20261215", day);
     }
-    EXPECT_EQ(ReadDayLog("20261215", dir.path()), day);
+    EXPECT_EQ(ReadDayAlerts("20261215", dir.path()), day);
 }
 
 }  // namespace

@@ -11,18 +11,19 @@
 
 namespace tolvane {
 
-class DayLogWriter {
+class DayAlertsWriter {
 public:
     // Told, on the writer's thread, of each file that could not be written:
     // its path and why.
     using FailureReport = std::function<void(const QString& path, const QString& reason)>;
 
-    explicit DayLogWriter(QString dayDir = {}, FailureReport onFailure = {});  // see SaveDayLog
-    ~DayLogWriter();  // writes what was asked, then stops
-    DayLogWriter(const DayLogWriter&) = delete;
-    DayLogWriter& operator=(const DayLogWriter&) = delete;
+    explicit DayAlertsWriter(QString dayDir = {},
+                             FailureReport onFailure = {});  // see WriteDayAlerts
+    ~DayAlertsWriter();                                      // writes what was asked, then stops
+    DayAlertsWriter(const DayAlertsWriter&) = delete;
+    DayAlertsWriter& operator=(const DayAlertsWriter&) = delete;
 
-    // Asks for the day's file to hold `log` (empty: no file; see SaveDayLog)
+    // Asks for the day's file to hold `log` (empty: no file; see WriteDayAlerts)
     // and returns at once. A later request for the same day, asked before
     // the earlier one was started, replaces it.
     void Save(std::string date, std::string log);

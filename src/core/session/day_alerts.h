@@ -7,7 +7,7 @@
 // ends. A process that is killed loses at most
 // what came since the last write.
 #include "core/alerts/alert_store.h"
-#include "core/storage/day_log_writer.h"
+#include "core/storage/day_alerts_writer.h"
 
 #include <QString>
 
@@ -16,13 +16,13 @@
 
 namespace tolvane {
 
-class TodaysAlerts {
+class DayAlerts {
 public:
     // Files go to dayDir ("dat" of the working directory when empty); a
     // file that could not be written is reported to `onFailure`, on the
     // writer's thread.
-    explicit TodaysAlerts(const QString& dayDir, int capacity = kMaxAlerts,
-                          DayLogWriter::FailureReport onFailure = {});
+    explicit DayAlerts(const QString& dayDir, int capacity = kMaxAlerts,
+                       DayAlertsWriter::FailureReport onFailure = {});
 
     // Reads today's file into the store.
     void Load();
@@ -51,7 +51,7 @@ private:
     QString m_dayDir;
     AlertStore m_store;
     std::string m_day;
-    DayLogWriter m_writer;
+    DayAlertsWriter m_writer;
     bool m_changed = false;
 };
 

@@ -7,7 +7,7 @@
 #include "core/alerts/alert_store.h"
 #include "core/platform/clock.h"
 #include "core/platform/text_codec.h"
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 #include "core/storage/scrambled_file.h"
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
@@ -34,7 +34,7 @@ TEST_F(SessionTest, AChangedDayIsWrittenWithoutClosing) {
     peer.Send(Alert("600000"));
     peer.Send(Alert("000001"));
     ASSERT_TRUE(WaitUntil(
-        [&] { return ReadDayLog("20261215", home.path()) == Line("600000") + Line("000001"); }));
+        [&] { return ReadDayAlerts("20261215", home.path()) == Line("600000") + Line("000001"); }));
     // Clearing the alerts is written the same way: the day's file goes.
     session->ClearAlerts();
     EXPECT_EQ(alertsResets, 2);  // the day read at start, then cleared
@@ -48,7 +48,7 @@ TEST_F(SessionTest, AChangedDayIsWrittenWithoutClosing) {
 TEST_F(SessionTest, AFullDiskKeepsTheDaysFileWholeAndIsToldOnce) {
     TinyDisk disk(64);
     if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
-    ASSERT_EQ(SaveDayLog("20261215", Line("600000"), disk.path()), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", Line("600000"), disk.path()), DaySaveResult::Written);
     dayFolder = disk.path();
     saveIntervalMs = 50;
     Start();
@@ -67,16 +67,16 @@ TEST_F(SessionTest, AFullDiskKeepsTheDaysFileWholeAndIsToldOnce) {
     EXPECT_FALSE(session->SaveDayAlerts());  // as when the program ends
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], DayFilePath("20261215", disk.path()));
-    EXPECT_EQ(ReadDayLog("20261215", disk.path()), Line("600000"));
+    EXPECT_EQ(ReadDayAlerts("20261215", disk.path()), Line("600000"));
 
     disk.Empty();
     EXPECT_TRUE(session->SaveDayAlerts());
-    EXPECT_EQ(ReadDayLog("20261215", disk.path()),
+    EXPECT_EQ(ReadDayAlerts("20261215", disk.path()),
               Line("600000") + Line("000001") + Line("300750"));
     EXPECT_EQ(told.size(), 1u);
 }
 
-TEST_F(SessionTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
+TEST_F(SessionTest, TheDayAlertsKeepTheNewestTheListCanShow) {
     constexpr std::size_t kMoreAlerts = 1000;
     // A day file already holding the list's worth, then more alerts: the log
     // keeps the list's size, newest last.
@@ -87,13 +87,13 @@ TEST_F(SessionTest, TheDayLogKeepsTheNewestAlertsTheListCanShow) {
         alert["no"] = Json::UInt64(i);
         stored += WriteCompactJson(alert);
     }
-    ASSERT_EQ(SaveDayLog("20261215", stored, home.path()), DaySaveResult::Written);
+    ASSERT_EQ(WriteDayAlerts("20261215", stored, home.path()), DaySaveResult::Written);
     Start(false);
     for (std::size_t i = 0; i <= kMoreAlerts; ++i) AddAlert(Line("000001"));
     EXPECT_EQ(session->alerts().count(), kMaxAlerts);
-    EXPECT_EQ(CountLines(session->dayLog()), kMaxAlerts);
+    EXPECT_EQ(CountLines(session->dayAlertsText()), kMaxAlerts);
     // All the new ones kept, in order after the older ones that remain.
-    const std::string log = session->dayLog();
+    const std::string log = session->dayAlertsText();
     const auto lines = CompleteLines(log);
     const std::size_t firstNew = lines.size() - kMoreAlerts - 1;
     Json::Value first;
@@ -174,13 +174,13 @@ TEST_F(SessionTest, AtMidnightEachAlertGoesToTheDayItArrivedOn) {
     ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 3; }));
     // The finished day is in its file; the new day's log holds the new alert;
     // the store still holds all three for the list.
-    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), Line("600000") + Line("000001"));
     EXPECT_EQ(session->today(), "20261216");
-    EXPECT_EQ(session->dayLog(), Line("300750"));
+    EXPECT_EQ(session->dayAlertsText(), Line("300750"));
 
     EXPECT_TRUE(session->SaveDayAlerts());
-    EXPECT_EQ(ReadDayLog("20261216", home.path()), Line("300750"));
-    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000") + Line("000001"));
+    EXPECT_EQ(ReadDayAlerts("20261216", home.path()), Line("300750"));
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), Line("600000") + Line("000001"));
 }
 
 TEST_F(SessionTest, TheDateChangeIsNoticedWithoutANewAlert) {
@@ -191,8 +191,8 @@ TEST_F(SessionTest, TheDateChangeIsNoticedWithoutANewAlert) {
     ASSERT_TRUE(WaitUntil([&] { return session->alerts().count() == 1; }));
     SetTodayOverride(std::string("20261216"));
     ASSERT_TRUE(WaitUntil([&] { return session->today() == "20261216"; }));
-    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
-    EXPECT_TRUE(session->dayLog().empty());
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), Line("600000"));
+    EXPECT_TRUE(session->dayAlertsText().empty());
     EXPECT_EQ(session->alerts().count(), 1);
 }
 
@@ -204,7 +204,7 @@ TEST_F(SessionTest, SavingTheDayWritesItAtOnce) {
     ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
     // What the program's end asks for: the file is there when the call returns.
     EXPECT_TRUE(session->SaveDayAlerts());
-    EXPECT_EQ(ReadDayLog("20261215", home.path()), Line("600000"));
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), Line("600000"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 
 #include "core/platform/text_codec.h"
 #include "core/storage/scrambled_file.h"
@@ -20,7 +20,7 @@ QString DayFilePath(const std::string& date, const QString& dayDir) {
     return DayFolder(dayDir) + QLatin1Char('/') + QString::fromStdString(date);
 }
 
-std::string ReadDayLog(const std::string& date, const QString& dayDir) {
+std::string ReadDayAlerts(const std::string& date, const QString& dayDir) {
     // A day file carried over from a Chinese Windows installation holds GBK.
     return FileTextToAnsi(ReadScrambledFile(DayFilePath(date, dayDir)));
 }
@@ -51,10 +51,10 @@ std::vector<std::string_view> CompleteLines(std::string_view log) {
     return lines;
 }
 
-DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog, const QString& dayDir,
-                         QString* error) {
+DaySaveResult WriteDayAlerts(const std::string& date, const std::string& dayAlertsText,
+                             const QString& dayDir, QString* error) {
     const QString path = DayFilePath(date, dayDir);
-    if (dayLog.empty()) {
+    if (dayAlertsText.empty()) {
         QFile file(path);
         if (!file.exists() || file.remove()) return DaySaveResult::Deleted;
         if (error != nullptr) *error = file.errorString();
@@ -62,7 +62,8 @@ DaySaveResult SaveDayLog(const std::string& date, const std::string& dayLog, con
     }
     // A user who started the program outside its folder still keeps the day.
     QDir().mkpath(DayFolder(dayDir));
-    return WriteScrambledFile(path, dayLog, error) ? DaySaveResult::Written : DaySaveResult::Failed;
+    return WriteScrambledFile(path, dayAlertsText, error) ? DaySaveResult::Written
+                                                          : DaySaveResult::Failed;
 }
 
 }  // namespace tolvane

@@ -1,29 +1,30 @@
-#include "core/storage/day_log_writer.h"
+#include "core/storage/day_alerts_writer.h"
 
-#include "core/storage/day_alerts.h"
+#include "core/storage/day_alerts_file.h"
 
 namespace tolvane {
 
-DayLogWriter::DayLogWriter(QString dayDir, FailureReport onFailure)
+DayAlertsWriter::DayAlertsWriter(QString dayDir, FailureReport onFailure)
     : m_dayDir(std::move(dayDir)),
       m_onFailure(std::move(onFailure)),
       m_writer([this](const BackgroundWriter::Failure& failure) {
           if (m_onFailure) m_onFailure(failure.path, failure.reason);
       }) {}
 
-DayLogWriter::~DayLogWriter() = default;
+DayAlertsWriter::~DayAlertsWriter() = default;
 
-void DayLogWriter::Save(std::string date, std::string log) {
+void DayAlertsWriter::Save(std::string date, std::string log) {
     std::string key = date;
     m_writer.Post(std::move(key), [this, date = std::move(date),
                                    log = std::move(log)](BackgroundWriter::Failure& failure) {
-        if (SaveDayLog(date, log, m_dayDir, &failure.reason) != DaySaveResult::Failed) return true;
+        if (WriteDayAlerts(date, log, m_dayDir, &failure.reason) != DaySaveResult::Failed)
+            return true;
         failure.path = DayFilePath(date, m_dayDir);
         return false;
     });
 }
 
-bool DayLogWriter::Flush(QString* path, QString* reason) {
+bool DayAlertsWriter::Flush(QString* path, QString* reason) {
     BackgroundWriter::Failure failure;
     const bool ok = m_writer.Flush(&failure);
     if (!ok && path != nullptr) *path = failure.path;
