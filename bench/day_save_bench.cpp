@@ -22,7 +22,7 @@ const std::string& FullDayAlerts() {
         std::string text;
         for (int i = 0; i < kFullDay; ++i) {
             Json::Value message;
-            ParseJson(Utf8ToAnsi(WriteCompactJson(StockMessage(i))), message);
+            ParseJson(Utf8ToNative(WriteCompactJson(StockMessage(i))), message);
             text += WriteCompactJson(message);
         }
         return text;

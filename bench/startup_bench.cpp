@@ -27,7 +27,7 @@ std::string DayAlertsText(int alerts) {
     std::string log;
     for (int i = 0; i < alerts; ++i) {
         Json::Value message;
-        ParseJson(Utf8ToAnsi(WriteCompactJson(StockMessage(i))), message);
+        ParseJson(Utf8ToNative(WriteCompactJson(StockMessage(i))), message);
         log += WriteCompactJson(message);
     }
     return log;

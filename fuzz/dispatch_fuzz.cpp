@@ -35,7 +35,7 @@ void UsePrivateHome() {
 // A message as the session would keep it: the whole object.
 bool IsObjectOfType(const std::string& text, std::string* type) {
     Json::Value message;
-    if (!ParseJson(Utf8ToAnsi(text), message) || !message.isObject()) return false;
+    if (!ParseJson(Utf8ToNative(text), message) || !message.isObject()) return false;
     *type = MemberText(message, "type");
     return true;
 }

@@ -19,13 +19,13 @@ bool AlarmItem::IsFirstCategory() const { return Text(alarm_key::kCategory) == k
 
 AlarmFields AlarmItem::Fields() const {
     AlarmFields f;
-    f.time = AnsiToQString(Text(alarm_key::kTime));
-    f.code = AnsiToQString(Text(alarm_key::kCode));
-    f.name = AnsiToQString(Text(alarm_key::kName));
+    f.time = NativeToQString(Text(alarm_key::kTime));
+    f.code = NativeToQString(Text(alarm_key::kCode));
+    f.name = NativeToQString(Text(alarm_key::kName));
     f.figure = FormatAlarmFigure(Number(alarm_key::kFigure));
-    f.change = AnsiToQString(Text(alarm_key::kChange)) + QLatin1Char('%');
-    f.info = AnsiToQString(Text(alarm_key::kInfo));
-    f.type = AnsiToQString(Text(alarm_key::kType));
+    f.change = NativeToQString(Text(alarm_key::kChange)) + QLatin1Char('%');
+    f.info = NativeToQString(Text(alarm_key::kInfo));
+    f.type = NativeToQString(Text(alarm_key::kType));
     f.open = Number(alarm_key::kOpen);
     f.close = Number(alarm_key::kClose);
     f.high = Number(alarm_key::kHigh);

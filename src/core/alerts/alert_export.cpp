@@ -77,7 +77,7 @@ bool ReadDay(const QString& path, std::string& log, std::ostream& err) {
         return false;
     }
     // A day file carried over from a Chinese Windows installation holds GBK.
-    log = FileTextToAnsi(ReadScrambledFile(path));
+    log = FileTextToNative(ReadScrambledFile(path));
     if (log.empty()) {
         // The program deletes a day's file rather than leave it empty.
         err << QDir::toNativeSeparators(path).toStdString()

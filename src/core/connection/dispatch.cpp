@@ -21,8 +21,8 @@ bool ParsePayload(std::uint8_t* payload, std::size_t length, Json::Value& messag
     // nothing (well-formed UTF-8 to UTF-8: every alert on Linux) the payload
     // is parsed where it lies.
     std::string converted;
-    if (!Utf8ToAnsiKeepsBytes(text)) {
-        converted = Utf8ToAnsi(text);
+    if (!Utf8ToNativeKeepsBytes(text)) {
+        converted = Utf8ToNative(text);
         text = converted;
     }
     if (ParseJson(text.data(), text.data() + text.size(), message) && message.isObject())

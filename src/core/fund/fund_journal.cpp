@@ -104,7 +104,7 @@ std::string FundJournal::ToBytes() const {
     for (const FundRecord& r : m_records)
         text += r.date + QLatin1Char('\t') + QString::number(r.value) + QLatin1Char('\t') + r.note +
                 lineEnd;
-    return QStringToAnsi(text);
+    return QStringToNative(text);
 }
 
 bool FundJournal::LoadJournal(const QString& path) {

@@ -51,24 +51,24 @@ bool IsWellFormedUtf8(std::string_view text) {
     return true;
 }
 
-bool Utf8ToAnsiKeepsBytes(std::string_view utf8) {
+bool Utf8ToNativeKeepsBytes(std::string_view utf8) {
     return SystemCodePageIsUtf8() && IsWellFormedUtf8(utf8);
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
+std::string Utf8ToNative(std::string_view utf8) {
     // Skip the round trip when it cannot change anything.
-    if (Utf8ToAnsiKeepsBytes(utf8)) return std::string(utf8);
-    return QStringToAnsi(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    if (Utf8ToNativeKeepsBytes(utf8)) return std::string(utf8);
+    return QStringToNative(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
-std::string AnsiToUtf8(std::string_view ansi) { return AnsiToQString(ansi).toStdString(); }
+std::string NativeToUtf8(std::string_view ansi) { return NativeToQString(ansi).toStdString(); }
 
-bool Utf8ToAnsi(std::string_view utf8, char* out, std::size_t capacity) {
-    return CopyBounded(Utf8ToAnsi(utf8), out, capacity);
+bool Utf8ToNative(std::string_view utf8, char* out, std::size_t capacity) {
+    return CopyBounded(Utf8ToNative(utf8), out, capacity);
 }
 
-bool AnsiToUtf8(std::string_view ansi, char* out, std::size_t capacity) {
-    return CopyBounded(AnsiToUtf8(ansi), out, capacity);
+bool NativeToUtf8(std::string_view ansi, char* out, std::size_t capacity) {
+    return CopyBounded(NativeToUtf8(ansi), out, capacity);
 }
 
 }  // namespace tolvane

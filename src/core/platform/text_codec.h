@@ -1,9 +1,10 @@
 #pragma once
-// Conversion between UTF-8 (the server's text), UTF-16 (window texts) and the
-// system code page (every text inside the program's data and files).
-// On Linux the system code page is UTF-8 whatever the locale says: a locale
-// of "C", an unset LANG or a Latin-1 locale must not turn the user's Chinese
-// texts into '?'. On Windows it is CP_ACP.
+// Conversion between UTF-8 (the server's text), UTF-16 (window texts) and
+// native text, the system's narrow code page that every text inside the
+// program's data and files is held in. On Linux native text is UTF-8
+// whatever the locale says (a locale of "C", an unset LANG or a Latin-1
+// locale must not turn the user's Chinese texts into '?'), so there the
+// conversions only check and repair UTF-8; on Windows it is CP_ACP.
 #include <QString>
 
 #include <cstddef>
@@ -15,21 +16,21 @@ namespace tolvane {
 // Size of the fixed conversion buffers callers use for short texts.
 inline constexpr std::size_t kConvertBufferSize = 4096;
 
-// True when Utf8ToAnsi gives back exactly these bytes (well-formed UTF-8 and
+// True when Utf8ToNative gives back exactly these bytes (well-formed UTF-8 and
 // a UTF-8 system code page): the caller may then use the text where it lies.
-bool Utf8ToAnsiKeepsBytes(std::string_view utf8);
+bool Utf8ToNativeKeepsBytes(std::string_view utf8);
 
 // Whole conversions through UTF-16. Invalid input sequences become U+FFFD on
 // the way in; characters the target cannot hold become '?'.
-std::string Utf8ToAnsi(std::string_view utf8);
-std::string AnsiToUtf8(std::string_view ansi);
-QString AnsiToQString(std::string_view ansi);
-std::string QStringToAnsi(const QString& text);
+std::string Utf8ToNative(std::string_view utf8);
+std::string NativeToUtf8(std::string_view ansi);
+QString NativeToQString(std::string_view ansi);
+std::string QStringToNative(const QString& text);
 
 // Bounded forms: write the result plus a terminating zero into out[capacity].
 // When that does not fit, nothing is written and false is returned.
-bool Utf8ToAnsi(std::string_view utf8, char* out, std::size_t capacity);
-bool AnsiToUtf8(std::string_view ansi, char* out, std::size_t capacity);
+bool Utf8ToNative(std::string_view utf8, char* out, std::size_t capacity);
+bool NativeToUtf8(std::string_view ansi, char* out, std::size_t capacity);
 
 // True when the system code page is UTF-8 (conversions are then identities
 // for valid input). Always so on Linux.
@@ -54,7 +55,7 @@ bool IsWellFormedUtf8(std::string_view text);
 // most phonetic signs, unassigned code points) where a GBK reading is
 // Chinese. Text GBK has always reads back as it was written. Elsewhere the
 // bytes are the text.
-std::string FileTextToAnsi(std::string_view bytes);
+std::string FileTextToNative(std::string_view bytes);
 
 // True when UTF-8 text holds such characters, so that a file of it might be
 // read as GBK (always false where the bytes are the text).

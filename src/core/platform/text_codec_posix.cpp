@@ -265,13 +265,13 @@ void UseUtf8CharacterSet() {
     }
 }
 
-QString AnsiToQString(std::string_view ansi) {
+QString NativeToQString(std::string_view ansi) {
     return QString::fromUtf8(ansi.data(), qsizetype(ansi.size()));
 }
 
-std::string QStringToAnsi(const QString& text) { return text.toStdString(); }
+std::string QStringToNative(const QString& text) { return text.toStdString(); }
 
-std::string FileTextToAnsi(std::string_view bytes) {
+std::string FileTextToNative(std::string_view bytes) {
     if (IsWellFormedUtf8(bytes) && !IsGbkThatLooksLikeUtf8(bytes)) return std::string(bytes);
     // Windows' code page 936 has the euro sign at 0x80, which GB18030 leaves out.
     return RunIconv("UTF-8", "GB18030", bytes,

@@ -7,7 +7,7 @@ namespace tolvane {
 
 bool SystemCodePageIsUtf8() { return GetACP() == CP_UTF8; }
 
-QString AnsiToQString(std::string_view ansi) {
+QString NativeToQString(std::string_view ansi) {
     if (ansi.empty()) return {};
     int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
     std::wstring w(n, L'\0');
@@ -15,7 +15,7 @@ QString AnsiToQString(std::string_view ansi) {
     return QString::fromWCharArray(w.data(), n);
 }
 
-std::string QStringToAnsi(const QString& text) {
+std::string QStringToNative(const QString& text) {
     if (text.isEmpty()) return {};
     std::wstring w = text.toStdWString();
     int n = WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
@@ -28,7 +28,7 @@ std::string QStringToAnsi(const QString& text) {
 void UseUtf8CharacterSet() {}
 
 // Files hold the system code page's text already.
-std::string FileTextToAnsi(std::string_view bytes) { return std::string(bytes); }
+std::string FileTextToNative(std::string_view bytes) { return std::string(bytes); }
 
 bool MayReadAsGbk(std::string_view) { return false; }
 

@@ -7,7 +7,7 @@
 namespace tolvane {
 
 QStringList TextLinesFromBytes(const std::string& fileBytes, int piece) {
-    const std::string bytes = FileTextToAnsi(fileBytes);
+    const std::string bytes = FileTextToNative(fileBytes);
     QStringList lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -16,7 +16,7 @@ QStringList TextLinesFromBytes(const std::string& fileBytes, int piece) {
         if (!ended) end = bytes.size();
         std::size_t textEnd = end;
         if (ended && textEnd > start && bytes[textEnd - 1] == '\r') --textEnd;  // CR LF
-        QString line = AnsiToQString(std::string_view(bytes).substr(start, textEnd - start));
+        QString line = NativeToQString(std::string_view(bytes).substr(start, textEnd - start));
         if (line.size() + (ended ? 1 : 0) <= piece) {
             lines.append(std::move(line));  // the usual line: one piece
         } else {

@@ -56,7 +56,7 @@ PoolFileRows PoolFromBytes(const std::string& bytes) {
 std::string PoolBytesFromText(const QString& poolText) {
     QString crlf = poolText;
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return QStringToAnsi(crlf);
+    return QStringToNative(crlf);
 }
 
 }  // namespace tolvane

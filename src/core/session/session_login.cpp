@@ -9,7 +9,7 @@ namespace tolvane {
 
 void ClientSession::OnLoginReply(const Json::Value& msg) {
     const LoginReply r = ReadLoginReply(msg);
-    m_strHelpUrl = AnsiToQString(r.url);
+    m_strHelpUrl = NativeToQString(r.url);
     if (r.accepted())
         OnAccepted(r);
     else if (r.refused())
@@ -46,7 +46,7 @@ void ClientSession::OnAccepted(const LoginReply& r) {
 
 void ClientSession::OnRefused(const LoginReply& r) {
     m_connection.EndSession(QStringLiteral("登录失败"));
-    emit loginRefused(AnsiToQString(r.errMsg), AnsiToQString(r.dl));
+    emit loginRefused(NativeToQString(r.errMsg), NativeToQString(r.dl));
 }
 
 void ClientSession::OnBye(const Json::Value&) {

@@ -23,7 +23,7 @@ void ClientSession::OnSettingsReply(SettingsRequest request, const Json::Value& 
         emit filterChanged();
     }
     emit settingsReplied(request, accepted,
-                         accepted ? QString() : AnsiToQString(MemberText(msg, "errMsg")));
+                         accepted ? QString() : NativeToQString(MemberText(msg, "errMsg")));
 }
 
 }  // namespace tolvane

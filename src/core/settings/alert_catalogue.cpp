@@ -15,9 +15,9 @@ namespace {
 long Number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
 QString Caption(const Json::Value& entry) {
-    QString caption = AnsiToQString(MemberText(entry, "name"));
+    QString caption = NativeToQString(MemberText(entry, "name"));
     const std::string describ = MemberText(entry, "describ");
-    if (!describ.empty()) caption += QStringLiteral("--->") + AnsiToQString(describ);
+    if (!describ.empty()) caption += QStringLiteral("--->") + NativeToQString(describ);
     return caption.left(kMaxCaptionLength);
 }
 

@@ -20,7 +20,7 @@ bool CatalogueCacheExists(const QString& path) {
 std::string ReadCatalogueCache(const QString& path) {
     if (path.isEmpty()) return {};
     // A cache carried over from a Chinese Windows installation holds GBK.
-    return FileTextToAnsi(ReadScrambledFile(path));
+    return FileTextToNative(ReadScrambledFile(path));
 }
 
 }  // namespace tolvane

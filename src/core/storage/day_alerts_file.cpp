@@ -22,7 +22,7 @@ QString DayFilePath(const std::string& date, const QString& dayDir) {
 
 std::string ReadDayAlerts(const std::string& date, const QString& dayDir) {
     // A day file carried over from a Chinese Windows installation holds GBK.
-    return FileTextToAnsi(ReadScrambledFile(DayFilePath(date, dayDir)));
+    return FileTextToNative(ReadScrambledFile(DayFilePath(date, dayDir)));
 }
 
 std::size_t CountLines(std::string_view log) {

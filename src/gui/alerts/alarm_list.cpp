@@ -29,7 +29,7 @@ int CAlarmList::selectedRow() const { return m_rows.RowOfArrival(m_selected); }
 std::string_view CAlarmList::rowText(int row) const { return m_rows.Text(row); }
 
 QString CAlarmList::rowCode(int row) const {
-    return AnsiToQString(AlarmItem(m_rows.Text(row)).Text(alarm_key::kCode));
+    return NativeToQString(AlarmItem(m_rows.Text(row)).Text(alarm_key::kCode));
 }
 
 void CAlarmList::StoreSelection(int row) {
@@ -47,9 +47,9 @@ bool CAlarmList::OnCommand(int id) {
     const AlarmItem item(m_rows.Text(row));
     // The server's texts may hold a line break or a TAB: the row is one
     // line of the pool file, code and name split at its only TAB.
-    const QString poolRow = OneLineText(AnsiToQString(item.Text(alarm_key::kCode))) +
+    const QString poolRow = OneLineText(NativeToQString(item.Text(alarm_key::kCode))) +
                             QLatin1Char('\t') +
-                            OneLineText(AnsiToQString(item.Text(alarm_key::kName)));
+                            OneLineText(NativeToQString(item.Text(alarm_key::kName)));
     if (m_poolReceiver) m_poolReceiver(poolRow);
     return true;
 }

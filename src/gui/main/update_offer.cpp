@@ -8,11 +8,11 @@ namespace tolvane {
 
 bool OfferUpdate(QWidget* owner, const UpdateNotice& notice, UrlOpener& opener,
                  const std::function<void()>& endProgram) {
-    if (ShowMessageBox(owner, AnsiToQString(notice.updateMsg), kCaptionProgram,
+    if (ShowMessageBox(owner, NativeToQString(notice.updateMsg), kCaptionProgram,
                        BoxButtons::YesNo) != BoxAnswer::Yes)
         return false;
     // The program ends even when the address cannot be opened.
-    opener.Open(AnsiToQString(notice.dl));
+    opener.Open(NativeToQString(notice.dl));
     endProgram();
     return true;
 }

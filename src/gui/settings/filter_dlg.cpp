@@ -45,7 +45,7 @@ CFilterDlg::CFilterDlg(QWidget* owner, SendFilter send)
 }
 
 void CFilterDlg::ApplyFilterSettings(const FilterChoice& filter) {
-    controlAs<QLineEdit>(IDC_ALERT_CAP)->setText(AnsiToQString(filter.notifyCnt));
+    controlAs<QLineEdit>(IDC_ALERT_CAP)->setText(NativeToQString(filter.notifyCnt));
     const BoardTicks ticks = TicksFromMarket(filter.market);
     for (int i = 0; i < 4; ++i)
         controlAs<QCheckBox>(IDC_BOARD_SH + i)->setChecked(ticks[std::size_t(i)]);
@@ -70,7 +70,7 @@ BoardTicks CFilterDlg::ticks() const {
 }
 
 std::string CFilterDlg::notifyCnt() const {
-    return QStringToAnsi(controlAs<QLineEdit>(IDC_ALERT_CAP)->text());
+    return QStringToNative(controlAs<QLineEdit>(IDC_ALERT_CAP)->text());
 }
 
 std::string CFilterDlg::market() const { return std::to_string(BoardMask(ticks())); }

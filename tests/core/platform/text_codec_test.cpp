@@ -27,11 +27,11 @@ TEST(TextCodecTest, Utf8LocaleKeepsTextAndRepairsBrokenSequences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(Utf8ToAnsi(c.in), c.out);
-        EXPECT_EQ(AnsiToUtf8(c.out), c.out);
+        EXPECT_EQ(Utf8ToNative(c.in), c.out);
+        EXPECT_EQ(NativeToUtf8(c.out), c.out);
     }
-    EXPECT_EQ(AnsiToQString("涨停"), QStringLiteral("涨停"));
-    EXPECT_EQ(QStringToAnsi(QStringLiteral("跌停")), "跌停");
+    EXPECT_EQ(NativeToQString("涨停"), QStringLiteral("涨停"));
+    EXPECT_EQ(QStringToNative(QStringLiteral("跌停")), "跌停");
 }
 
 TEST(TextCodecTest, UnchangedTextTakesNoRoundTripButBrokenTextStillDoes) {
@@ -49,7 +49,7 @@ TEST(TextCodecTest, UnchangedTextTakesNoRoundTripButBrokenTextStillDoes) {
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c));
-        EXPECT_EQ(Utf8ToAnsi(c), QString::fromUtf8(c.data(), qsizetype(c.size())).toStdString());
+        EXPECT_EQ(Utf8ToNative(c), QString::fromUtf8(c.data(), qsizetype(c.size())).toStdString());
     }
 }
 
@@ -61,10 +61,10 @@ TEST(TextCodecTest, TheLocaleChangesNoConversion) {
         LocaleScope scope(name);
         if (!scope.ok() && std::string(name) != "no_SUCH.LOCALE") continue;
         EXPECT_TRUE(SystemCodePageIsUtf8());
-        EXPECT_EQ(Utf8ToAnsi("ab浦发cd"), "ab浦发cd");
-        EXPECT_EQ(QStringToAnsi(QStringLiteral("x涨")), "x涨");
-        EXPECT_EQ(AnsiToQString("涨停"), QStringLiteral("涨停"));
-        EXPECT_EQ(AnsiToUtf8("跌停"), "跌停");
+        EXPECT_EQ(Utf8ToNative("ab浦发cd"), "ab浦发cd");
+        EXPECT_EQ(QStringToNative(QStringLiteral("x涨")), "x涨");
+        EXPECT_EQ(NativeToQString("涨停"), QStringLiteral("涨停"));
+        EXPECT_EQ(NativeToUtf8("跌停"), "跌停");
     }
 }
 
@@ -115,8 +115,8 @@ TEST(TextCodecTest, AFileWhoseTextIsNotUtf8IsReadAsGb18030) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FileTextToAnsi(c.bytes), c.text);
-        EXPECT_TRUE(IsWellFormedUtf8(FileTextToAnsi(c.bytes)));
+        EXPECT_EQ(FileTextToNative(c.bytes), c.text);
+        EXPECT_TRUE(IsWellFormedUtf8(FileTextToNative(c.bytes)));
     }
 }
 
@@ -125,20 +125,20 @@ TEST(TextCodecTest, BoundedFormsWriteNothingWhenTheZeroDoesNotFit) {
     ASSERT_TRUE(scope.ok());
     char buffer[kConvertBufferSize];
     const std::string fits(kConvertBufferSize - 1, 'a');
-    ASSERT_TRUE(Utf8ToAnsi(fits, buffer, sizeof buffer));
+    ASSERT_TRUE(Utf8ToNative(fits, buffer, sizeof buffer));
     EXPECT_EQ(std::string(buffer), fits);
 
     std::memset(buffer, 'x', sizeof buffer);
     const std::string tooLong(kConvertBufferSize, 'b');
-    EXPECT_FALSE(Utf8ToAnsi(tooLong, buffer, sizeof buffer));
+    EXPECT_FALSE(Utf8ToNative(tooLong, buffer, sizeof buffer));
     EXPECT_EQ(buffer[0], 'x');  // untouched
-    EXPECT_FALSE(AnsiToUtf8(tooLong, buffer, sizeof buffer));
+    EXPECT_FALSE(NativeToUtf8(tooLong, buffer, sizeof buffer));
     // Three-byte characters count by their converted length.
     std::string chinese;
     for (int i = 0; i < 1365; ++i) chinese += "涨";  // 4095 bytes
-    EXPECT_TRUE(AnsiToUtf8(chinese, buffer, sizeof buffer));
+    EXPECT_TRUE(NativeToUtf8(chinese, buffer, sizeof buffer));
     chinese += "a";
-    EXPECT_FALSE(AnsiToUtf8(chinese, buffer, sizeof buffer));
+    EXPECT_FALSE(NativeToUtf8(chinese, buffer, sizeof buffer));
 }
 
 }  // namespace
