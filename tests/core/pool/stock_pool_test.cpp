@@ -2,6 +2,7 @@
 // tells, and what reaches the file (when, and when never).
 #include "core/pool/stock_pool.h"
 #include "core/storage/kept_file.h"
+#include "unreadable_file.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
@@ -138,15 +139,8 @@ TEST_F(StockPoolTest, EveryChangeReachesTheFileWithinAMoment) {
 }
 
 TEST_F(StockPoolTest, AFileThatCannotBeReadIsToldAndNeverTouched) {
-    struct Case {
-        const char* name;
-        std::function<bool(const QString&)> make;
-    } cases[] = {
-        {"a folder in its place", [](const QString& p) { return QDir().mkdir(p); }},
-        {"a link to itself", [](const QString& p) { return QFile::link(p, p); }},
-    };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const UnreadableFile& c : UnreadableFiles()) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(QStringLiteral("pool%1").arg(n++));
         ASSERT_TRUE(c.make(file));

@@ -6,6 +6,7 @@
 #include "core/storage/kept_file.h"
 #include "gui/platform/message_box.h"
 #include "gui/pool/candidate_dlg.h"
+#include "unreadable_file.h"
 #include "wait.h"
 #include "window_test.h"
 
@@ -224,14 +225,7 @@ TEST_F(PoolWindowTest, DocksRightOfAMainWindowAtTheScreensLeftEdge) {
 }
 
 TEST_F(PoolWindowTest, AFileThatCannotBeReadIsToldOnceOverTheMainWindow) {
-    struct Case {
-        const char* name;
-        std::function<bool(const QString&)> make;
-    } cases[] = {
-        {"a folder in its place", [](const QString& p) { return QDir().mkdir(p); }},
-        {"a link to itself", [](const QString& p) { return QFile::link(p, p); }},
-    };
-    for (const Case& c : cases) {
+    for (const UnreadableFile& c : UnreadableFiles()) {
         SCOPED_TRACE(c.name);
         const QString& path = data.poolFile;
         ASSERT_TRUE(c.make(path));
