@@ -7,6 +7,7 @@
 #include "core/platform/text_codec.h"
 #include "core/storage/day_alerts_file.h"
 #include "core/wire/json_text.h"
+#include "gui/alerts/alarm_list.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -57,11 +58,12 @@ void RunStartup(benchmark::State& state, int alerts) {
     {
         ClientState client(address, quiet.files);
         auto warm = std::make_unique<CmonitorDlg>(client, quiet.services);
+        bool finished = false;
+        QObject::connect(warm.get(), &CmonitorDlg::startUpFinished, [&] { finished = true; });
         warm->OnInitDialog();
         warm->show();
         const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!warm->startUpFinished() && Clock::now() < deadline)
-            QCoreApplication::processEvents();
+        while (!finished && Clock::now() < deadline) QCoreApplication::processEvents();
         warm.reset();
         QCoreApplication::processEvents();
     }
@@ -73,18 +75,20 @@ void RunStartup(benchmark::State& state, int alerts) {
         const auto start = Clock::now();
         auto client = std::make_unique<ClientState>(address, quiet.files);
         auto dlg = std::make_unique<CmonitorDlg>(*client, quiet.services);
+        bool finished = false;
+        QObject::connect(dlg.get(), &CmonitorDlg::startUpFinished, [&] { finished = true; });
         dlg->OnInitDialog();
         dlg->show();
         const auto deadline = start + std::chrono::seconds(10);
         while (!Shown(*dlg) && Clock::now() < deadline) QCoreApplication::processEvents();
         const auto end = Clock::now();
         // The day's alerts fill in right after the window first shows.
-        while (!dlg->startUpFinished() && Clock::now() < deadline)
-            QCoreApplication::processEvents();
+        while (!finished && Clock::now() < deadline) QCoreApplication::processEvents();
         loadedSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++runs;
 
-        const bool ok = Shown(*dlg) && dlg->alarmList().rowCount() == alerts;
+        const CAlarmList* list = dlg->findChild<CAlarmList*>();
+        const bool ok = Shown(*dlg) && list != nullptr && list->rowCount() == alerts;
         dlg.reset();
         QCoreApplication::processEvents();  // what the closed window left posted
         if (!ok) {

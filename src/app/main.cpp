@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         AnswerBoxesWithoutAsking();
         dlg.EndProcess(0);
     });
-    SaveAtDesktopLogout(dlg, [&dlg] { dlg.SaveAll(); });
+    SaveAtDesktopLogout(dlg, [&state] { state.SaveAll(); });
 
     dlg.OnInitDialog();
     // For the process benchmark: the moment the window is on screen.

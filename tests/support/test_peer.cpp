@@ -66,6 +66,18 @@ void TestPeer::Send(const Json::Value& message, bool compress) {
         SendRaw(QByteArray(frame.data(), qsizetype(frame.size())));
 }
 
+void TestPeer::Send(const std::vector<Json::Value>& messages) {
+    QByteArray bytes;
+    for (const Json::Value& message : messages) {
+        std::string frame;
+        std::string text = WriteCompactJson(message);
+        text.pop_back();
+        if (EncodeServerFrame(text, false, frame))
+            bytes.append(frame.data(), qsizetype(frame.size()));
+    }
+    SendRaw(bytes);
+}
+
 void TestPeer::SendRaw(const QByteArray& bytes) {
     if (!m_client) return;
     m_client->write(bytes);

@@ -29,6 +29,8 @@ public:
     int CountRequests(const std::string& type) const;
 
     void Send(const Json::Value& message, bool compress = false);
+    // Many messages in one write, as a flooding server's come.
+    void Send(const std::vector<Json::Value>& messages);
     void SendRaw(const QByteArray& bytes);
     void CloseClient();  // the server ends the connection
 

@@ -6,8 +6,9 @@
 namespace tolvane {
 
 ClientSession::ClientSession(ServerAddress server, const QString& dayFolder,
-                             const QString& catalogueFile, QObject* parent)
+                             const QString& catalogueFile, ConnectPacing pacing, QObject* parent)
     : QObject(parent),
+      m_pacing(pacing),
       m_connection(std::move(server), this),
       m_dayAlerts(dayFolder, kMaxAlerts,
                   [this](const QString& path, const QString& reason) {
@@ -20,6 +21,7 @@ ClientSession::ClientSession(ServerAddress server, const QString& dayFolder,
     connect(&m_connection, &ConnectionControl::statusChanged, this, &ClientSession::statusChanged);
     connect(&m_connection, &ConnectionControl::connectEnabledChanged, this,
             &ClientSession::connectEnabledChanged);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { OnReconnectTimer(); });
     connect(&m_daySaveTimer, &QTimer::timeout, this, [this] { SaveDayAlertsIfChanged(); });
 }
 
@@ -40,7 +42,7 @@ void ClientSession::Start() {
     handle(protocol::kTypeAlarms, &ClientSession::OnAlarmsReply);
     handle(protocol::kTypeSetNotify, &ClientSession::OnSetNotifyReply);
     handle(protocol::kTypeSetFilter, &ClientSession::OnSetFilterReply);
-    m_connection.StartReconnectTimer();
+    m_reconnectTimer.start(m_pacing.reconnectPeriodMs);
 }
 
 void ClientSession::LoadDayAlerts(int daySaveIntervalMs) {
@@ -50,9 +52,15 @@ void ClientSession::LoadDayAlerts(int daySaveIntervalMs) {
     m_daySaveTimer.start(daySaveIntervalMs);
 }
 
-void ClientSession::Connect() { m_connection.Connect(); }
+void ClientSession::Connect() {
+    if (!m_pacing.oncePerSecond) m_connection.ForgetLastAttempt();
+    m_connection.Connect();
+}
 
-void ClientSession::OnReconnectTimer() { m_connection.OnReconnectTimer(); }
+void ClientSession::OnReconnectTimer() {
+    if (!m_pacing.oncePerSecond) m_connection.ForgetLastAttempt();
+    m_connection.OnReconnectTimer();
+}
 
 bool ClientSession::loggedIn() const {
     return m_connection.state().Get() == ConnectionState::LoggedIn;

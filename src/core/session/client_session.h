@@ -23,6 +23,16 @@ namespace tolvane {
 
 inline constexpr int kDaySaveIntervalMs = 30000;
 
+// How the session paces its connect attempts. The program keeps the
+// defaults; tests shorten the wait so that a reconnect takes no seconds.
+struct ConnectPacing {
+    // After a lost connection, a new attempt this often.
+    int reconnectPeriodMs = kReconnectPeriodMs;
+    // The user's and the timer's attempts together at most once in a second
+    // of the monotonic clock.
+    bool oncePerSecond = true;
+};
+
 // Which settings request a reply answers.
 enum class SettingsRequest { Notify, Filter };
 
@@ -33,7 +43,8 @@ public:
     // empty), the catalogue of alert kinds in catalogueFile (not kept when
     // empty).
     ClientSession(ServerAddress server, const QString& dayFolder,
-                  const QString& catalogueFile = QString(), QObject* parent = nullptr);
+                  const QString& catalogueFile = QString(), ConnectPacing pacing = {},
+                  QObject* parent = nullptr);
     ~ClientSession() override;
 
     // Start-up: the client's identity and the login request, the handlers,
@@ -45,8 +56,6 @@ public:
 
     // Commands.
     void Connect();
-    // One tick of the reconnect timer: a new attempt after a lost connection.
-    void OnReconnectTimer();
     // The two settings requests; false (and nothing sent) when not logged in.
     bool SendSetNotify(const std::string& selection);
     bool SendSetFilter(const std::string& market, const std::string& notifyCnt);
@@ -58,14 +67,6 @@ public:
     // The program is ending: the connection is closed and no handler goes on
     // with what it was doing.
     void End();
-
-    // The handlers of the server's messages (what dispatch calls).
-    void OnLoginReply(const Json::Value& msg);
-    void OnBye(const Json::Value& msg);
-    void OnStock(const Json::Value& msg);
-    void OnAlarmsReply(const Json::Value& msg);
-    void OnSetNotifyReply(const Json::Value& msg);
-    void OnSetFilterReply(const Json::Value& msg);
 
     // State, for reading.
     bool loggedIn() const;
@@ -89,7 +90,9 @@ public:
     const std::string& today() const { return m_dayAlerts.day(); }
     // The day's alerts as the day's file holds them.
     std::string dayAlertsText() const { return m_dayAlerts.Log(); }
-    ConnectionControl& connection() { return m_connection; }
+    // The connection, for reading: its state, the hand-overs waiting, and the
+    // handler table it dispatches the server's messages to.
+    const ConnectionControl& connection() const { return m_connection; }
 
 signals:
     void statusChanged(const QString& text);
@@ -114,6 +117,15 @@ signals:
     void dayFileNotSaved(const QString& path, const QString& reason);
 
 private:
+    // The handlers of the server's messages (what the connection dispatches to).
+    void OnLoginReply(const Json::Value& msg);
+    void OnBye(const Json::Value& msg);
+    void OnStock(const Json::Value& msg);
+    void OnAlarmsReply(const Json::Value& msg);
+    void OnSetNotifyReply(const Json::Value& msg);
+    void OnSetFilterReply(const Json::Value& msg);
+
+    void OnReconnectTimer();
     void OnAccepted(const LoginReply& r);
     void OnRefused(const LoginReply& r);
     void OnSettingsReply(SettingsRequest request, const Json::Value& msg);
@@ -121,7 +133,9 @@ private:
     void ReadCatalogue();
     void TellDayFileNotSaved(const QString& path, const QString& reason);
 
+    ConnectPacing m_pacing;
     ConnectionControl m_connection;
+    QTimer m_reconnectTimer;
     DayAlerts m_dayAlerts;
     QTimer m_daySaveTimer;
     std::string m_clientId;

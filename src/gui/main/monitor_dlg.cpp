@@ -136,16 +136,12 @@ void CmonitorDlg::OnSettingsReplied(SettingsRequest request, bool accepted,
     ShowMessageBox(dialog, message, kCaptionProgram, BoxButtons::Ok);
 }
 
-bool CmonitorDlg::SendSetNotify(const std::string& selection) {
-    if (m_session.SendSetNotify(selection)) return true;
-    TellNotLoggedIn(this);
-    return false;
+void CmonitorDlg::SendSetNotify(const std::string& selection) {
+    if (!m_session.SendSetNotify(selection)) TellNotLoggedIn(this);
 }
 
-bool CmonitorDlg::SendSetFilter(const std::string& market, const std::string& notifyCnt) {
-    if (m_session.SendSetFilter(market, notifyCnt)) return true;
-    TellNotLoggedIn(this);
-    return false;
+void CmonitorDlg::SendSetFilter(const std::string& market, const std::string& notifyCnt) {
+    if (!m_session.SendSetFilter(market, notifyCnt)) TellNotLoggedIn(this);
 }
 
 QPushButton* CmonitorDlg::button(int id) const { return controlAs<QPushButton>(id); }
@@ -223,7 +219,7 @@ void CmonitorDlg::FinishStartUp() {
     // The day's alerts are in the list before the first connection can add more.
     m_session.LoadDayAlerts(m_services.daySaveIntervalMs);
     OnConnect();
-    m_startUpFinished = true;
+    emit startUpFinished();
 }
 
 void CmonitorDlg::ApplyTopmost(bool on) {
@@ -336,8 +332,6 @@ void CmonitorDlg::OnMenuCommand(int id) {
     }
 }
 
-void CmonitorDlg::OnReconnectTimer() { m_session.OnReconnectTimer(); }
-
 void CmonitorDlg::OnDockTimer() {
     if (!m_pCandidateDlg || QApplication::activeWindow() != m_pCandidateDlg) return;
     // The pool may stand on either side of the main window (the side with
@@ -368,18 +362,16 @@ void CmonitorDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SaveAll();
+    m_state.SaveAll();
     event->accept();
     done(0);
 }
-
-void CmonitorDlg::SaveAll() { m_state.SaveAll(); }
 
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,
     // the pool and the journal.
     m_state.End();
-    SaveAll();
+    m_state.SaveAll();
     m_services.exitProcess(code);
 }
 

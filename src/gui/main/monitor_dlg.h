@@ -45,12 +45,24 @@ public:
     // Start-up after the single-instance check: layout, popups,
     // opacity, topmost, identity, handlers, timers. The day's alerts and the
     // first connect follow as soon as the window has first been painted, so
-    // a full day's file never holds up the window.
+    // a full day's file never holds up the window (startUpFinished then).
     void OnInitDialog();
-    bool startUpFinished() const { return m_startUpFinished; }
 
-    // Commands: what the controls, the menu and the timers run (the tests
-    // drive them as clicks do).
+    // Ends the program, after the connection is closed and the day's
+    // alerts, the pool and the journal are saved.
+    void EndProcess(int code);
+
+signals:
+    // The day's alerts are in the list and the first connect has been made.
+    void startUpFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What the controls, the menu and the timers run.
     void OnTopmost();
     void OnAlphaChanged(int value);
     void OnConnect();
@@ -63,44 +75,16 @@ public:
     void OnMenuCommand(int id);
     // Asks for a file and writes today's alerts to it as CSV.
     void ExportTodaysAlerts();
-    void OnReconnectTimer();
     void OnDockTimer();
-
     // The settings dialogs' requests to the server: sent, or the user is
     // told "未登录服务器" and nothing is sent.
-    bool SendSetNotify(const std::string& selection);
-    bool SendSetFilter(const std::string& market, const std::string& notifyCnt);
+    void SendSetNotify(const std::string& selection);
+    void SendSetFilter(const std::string& market, const std::string& notifyCnt);
 
-    // Saves what the user keeps: the day's alerts, the pool, the journal.
-    void SaveAll();
-
-    // Ends the program, after the connection is closed and the day's
-    // alerts, the pool and the journal are saved.
-    void EndProcess(int code);
-
-    const MonitorServices& services() const { return m_services; }
-
-    bool soundOn() const { return m_bSoundOn; }
-
-    // The controls and the popups, for the tests.
     QPushButton* button(int id) const;
     QCheckBox* checkBox(int id) const;
     QLabel* statusLine() const;
-    QSlider* alphaSlider() const { return m_sliderAlpha; }
-    CAlarmList& alarmList() { return m_alarmList; }
-    CTipDlg* tipDlg() const { return m_pTipDlg; }
-    CPercentDlg* percentDlg() const { return m_pPercentDlg; }
-    CFilterDlg* filterDlg() const { return m_pFilterDlg; }
-    CCandidateDlg* candidateDlg() const { return m_pCandidateDlg; }
-    CFinanceDlg* financeDlg() const { return m_pFinanceDlg; }
-    int listHeight() const { return m_nListHeight; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void ConnectControls();
     void ObserveSession();
     void CreatePopups();
@@ -124,7 +108,6 @@ private:
     CCandidateDlg* m_pCandidateDlg = nullptr;
     CFinanceDlg* m_pFinanceDlg = nullptr;
     bool m_bSoundOn = true;
-    bool m_startUpFinished = false;
     QTimer m_dockTimer;
 };
 

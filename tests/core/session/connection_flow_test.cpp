@@ -60,6 +60,7 @@ TEST_F(SessionTest, OutsideTradingHoursTheStatusSaysSo) {
 }
 
 TEST_F(SessionTest, ConnectCommandsWithinASecondStartOneAttempt) {
+    pacing.oncePerSecond = true;  // as the program runs
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 1; }));
     session->Connect();
@@ -69,14 +70,16 @@ TEST_F(SessionTest, ConnectCommandsWithinASecondStartOneAttempt) {
 }
 
 TEST_F(SessionTest, LostConnectionReconnectsByItself) {
+    pacing.reconnectPeriodMs = 50;
     Start();
     LogIn();
+    statuses.clear();
+    connectEnabledChanges.clear();
     peer.CloseClient();
-    ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
-    EXPECT_TRUE(ConnectEnabled());
-    EXPECT_EQ(session->connectionState(), ConnectionState::Lost);
-    ReconnectTick();
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
+    // Lost first (told, and connecting allowed), then the timer's new attempt.
+    EXPECT_EQ(statuses, (std::vector<QString>{"网络异常!", "正在连接..."}));
+    EXPECT_EQ(connectEnabledChanges, (std::vector<bool>{true, false}));
     LogIn();
     EXPECT_EQ(Status(), "正在监控...");
 }
@@ -89,6 +92,7 @@ TEST_F(SessionTest, UnreachableServerReportsNetworkTrouble) {
 }
 
 TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
+    pacing.reconnectPeriodMs = 50;  // the timer ticks several times below
     Start();
     LogIn();
     Json::Value bye(Json::objectValue);
@@ -97,7 +101,6 @@ TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
     ASSERT_TRUE(WaitUntil([&] { return Status() == "连接已断开"; }));
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
-    ReconnectTick();
     RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(Status(), "连接已断开");
@@ -108,6 +111,7 @@ TEST_F(SessionTest, ByeDisconnectsWithoutReconnecting) {
 class EndingReadTest : public SessionTest {
 protected:
     void EndInOneRead(const char* ending, const char* status) {
+        pacing.reconnectPeriodMs = 50;  // the timer ticks several times below
         Start();
         LogIn();
         std::string bytes = PlainServerFrame(ending);
@@ -120,7 +124,6 @@ protected:
         EXPECT_TRUE(alertsAdded.empty());
         EXPECT_EQ(session->connectionState(), ConnectionState::NotConnected);
         EXPECT_EQ(Status(), status);
-        ReconnectTick();
         RunEventsFor(200);
         EXPECT_EQ(peer.connections(), 1);
     }
@@ -133,6 +136,7 @@ TEST_F(EndingReadTest, ARefusedLoginEndsTheReadToo) {
 }
 
 TEST_F(SessionTest, RefusedLoginEndsTheSessionAndReportsTheReason) {
+    pacing.reconnectPeriodMs = 50;  // the timer ticks several times below
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
     Json::Value refused(Json::objectValue);
@@ -152,7 +156,6 @@ TEST_F(SessionTest, RefusedLoginEndsTheSessionAndReportsTheReason) {
     EXPECT_TRUE(filters.empty());
     EXPECT_TRUE(updatesOffered.empty());
     // Ended, not lost: the reconnect timer leaves it alone.
-    ReconnectTick();
     RunEventsFor(300);
     EXPECT_EQ(peer.connections(), 1);
 }
@@ -191,7 +194,7 @@ TEST_F(SessionTest, UpdateOfferedOncePerRun) {
     // A reconnect in the same run with a newer version offers nothing.
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
-    ReconnectTick();
+    session->Connect();  // the user's 连接
     reply["latestVer"] = "219";
     LogIn(reply);
     EXPECT_EQ(updatesOffered.size(), 1u);
@@ -249,7 +252,7 @@ TEST_F(SessionTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
 
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
-    ReconnectTick();
+    session->Connect();  // the user's 连接
     Json::Value reply = AcceptedLogin();
     reply["updateNs"] = "1";
     LogIn(reply);
@@ -306,7 +309,7 @@ TEST_F(SessionTest, TheCatalogueIsReadFromTheCacheAndNoneWhileItCannotBeParsed) 
     ASSERT_TRUE(StoreCatalogue(data.cfgFile, TwoKinds()));
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
-    ReconnectTick();
+    session->Connect();  // the user's 连接
     LogIn();
     EXPECT_EQ(cataloguesChanged, 2);
     ASSERT_TRUE(session->catalogue().has_value());
@@ -329,7 +332,7 @@ TEST_F(SessionTest, ACataloguePastTheBoundIsSaidOnceNotAtEveryLogin) {
     LogIn();
     peer.CloseClient();
     ASSERT_TRUE(WaitUntil([&] { return ConnectEnabled(); }));
-    ReconnectTick();
+    session->Connect();  // the user's 连接
     LogIn();
     EXPECT_EQ(cataloguesChanged, 2);
     ASSERT_EQ(warnings.lines().size(), 1u);
@@ -448,13 +451,15 @@ namespace tolvane::test {
 namespace {
 
 TEST_F(SessionTest, ServerClosingBeforeTheLoginReplyIsRetried) {
+    pacing.reconnectPeriodMs = 50;
     Start();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
+    statuses.clear();
+    connectEnabledChanges.clear();
     peer.CloseClient();
-    ASSERT_TRUE(WaitUntil([&] { return Status() == "网络异常!"; }));
-    EXPECT_TRUE(ConnectEnabled());
-    ReconnectTick();
     ASSERT_TRUE(WaitUntil([&] { return peer.connections() == 2; }));
+    EXPECT_EQ(statuses, (std::vector<QString>{"网络异常!", "正在连接..."}));
+    EXPECT_EQ(connectEnabledChanges, (std::vector<bool>{true, false}));
     LogIn();
 }
 

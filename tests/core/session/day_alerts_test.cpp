@@ -88,8 +88,9 @@ TEST_F(SessionTest, TheDayAlertsKeepTheNewestTheListCanShow) {
         stored += WriteCompactJson(alert);
     }
     ASSERT_EQ(WriteDayAlerts("20261215", stored, home.path()), DaySaveResult::Written);
-    Start(false);
-    for (std::size_t i = 0; i <= kMoreAlerts; ++i) AddAlert(Line("000001"));
+    Start();
+    LogIn();
+    SendAlerts(std::vector<Json::Value>(kMoreAlerts + 1, Alert("000001")));
     EXPECT_EQ(session->alerts().count(), kMaxAlerts);
     EXPECT_EQ(CountLines(session->dayAlertsText()), kMaxAlerts);
     // All the new ones kept, in order after the older ones that remain.

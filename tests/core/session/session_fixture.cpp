@@ -58,7 +58,7 @@ void SessionTest::Start(bool withPeer, quint16 port) {
     address.host = "127.0.0.1";
     address.port = port != 0 ? port : withPeer ? peer.port() : ClosedLoopbackPort();
     session = std::make_unique<ClientSession>(
-        address, dayFolder.isEmpty() ? home.path() : dayFolder, data.cfgFile);
+        address, dayFolder.isEmpty() ? home.path() : dayFolder, data.cfgFile, pacing);
     ClientSession* s = session.get();
     QObject::connect(s, &ClientSession::statusChanged,
                      [this](const QString& text) { statuses.push_back(text); });
@@ -96,15 +96,11 @@ void SessionTest::LogIn(const Json::Value& reply) {
         << " conns " << peer.connections() << " reqs " << peer.received().size();
 }
 
-void SessionTest::ReconnectTick() {
-    session->connection().ForgetLastAttempt();
-    session->OnReconnectTimer();
-}
-
-void SessionTest::AddAlert(const std::string& text) {
-    Json::Value alert;
-    ASSERT_TRUE(ParseJson(text, alert));
-    session->OnStock(alert);
+void SessionTest::SendAlerts(const std::vector<Json::Value>& alerts) {
+    const std::size_t expected = alertsAdded.size() + alerts.size();
+    peer.Send(alerts);
+    ASSERT_TRUE(WaitUntil([&] { return alertsAdded.size() == expected; }))
+        << alertsAdded.size() << " of " << expected;
 }
 
 }  // namespace tolvane::test

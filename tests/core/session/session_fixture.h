@@ -58,11 +58,9 @@ protected:
     // Waits until the client's login request arrived and answers it.
     void LogIn(const Json::Value& reply = AcceptedLogin());
 
-    // One tick of the 5-second reconnect timer, past the once-a-second guard.
-    void ReconnectTick();
-
-    // An alert as the server's "stock" message brings it.
-    void AddAlert(const std::string& text);
+    // Alerts as the server's "stock" messages bring them, all in one write;
+    // returns once the session has taken every one.
+    void SendAlerts(const std::vector<Json::Value>& alerts);
 
     QString Status() const { return session->status(); }
     bool ConnectEnabled() const { return session->connectEnabled(); }
@@ -72,7 +70,9 @@ protected:
     TestPeer peer;
     std::unique_ptr<ClientSession> session;
     int saveIntervalMs = kDaySaveIntervalMs;  // set before Start()
-    QString dayFolder;                        // the day files' ("" = home), before Start()
+    // Set before Start(). A reconnect need not wait for the next second.
+    ConnectPacing pacing{kReconnectPeriodMs, false};
+    QString dayFolder;  // the day files' ("" = home), before Start()
     // What the observer does when an update is offered, as the window's
     // question would (set before Start()); by default the user declines.
     std::function<void(bool forced)> onUpdateOffered = [](bool) {};

@@ -12,6 +12,7 @@
 #include "gui/platform/message_box.h"
 #include "process_state.h"
 #include "recording_services.h"
+#include "test_peer.h"
 #include "wait.h"
 
 #include <gtest/gtest.h>
@@ -69,20 +70,23 @@ TEST_F(AppPiecesTest, AWindowShownBeforeTheCallStillGetsItsStartUp) {
 }
 
 TEST_F(AppPiecesTest, CommandsThatNeedALoginSayNotLoggedInOtherwise) {
-    struct Row {
-        ConnectionState state;
-        bool allowed;
-    } rows[] = {{ConnectionState::NotConnected, false},
-                {ConnectionState::ConnectFailed, false},
-                {ConnectionState::LoggedIn, true},
-                {ConnectionState::Lost, false}};
-    ClientSession session(ServerAddress{}, QString());
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.state);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());  // the client id
+    TestPeer peer;
+    ServerAddress address;
+    address.host = "127.0.0.1";
+    address.port = peer.port();
+    ClientSession session(address, home.path());
+    address.port = ClosedLoopbackPort();
+    ClientSession unreachable(address, home.path());
+    // Each session as its connection stands at that moment.
+    const auto check = [&](const char* moment, const ClientSession& s, bool allowed) {
+        SCOPED_TRACE(moment);
         boxes.clear();
-        session.connection().state().Set(row.state);
-        EXPECT_EQ(RequireLoggedIn(session, nullptr), row.allowed);
-        if (row.allowed) {
+        EXPECT_EQ(RequireLoggedIn(s, nullptr), allowed);
+        if (allowed) {
             EXPECT_TRUE(boxes.empty());
         } else {
             ASSERT_EQ(boxes.size(), 1u);
@@ -90,7 +94,23 @@ TEST_F(AppPiecesTest, CommandsThatNeedALoginSayNotLoggedInOtherwise) {
             EXPECT_EQ(boxes[0].caption, "提示");
             EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
         }
-    }
+    };
+    check("not connected", session, false);
+    unreachable.Start();
+    unreachable.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return unreachable.connectionState() == ConnectionState::Lost; }));
+    check("the connect failed", unreachable, false);
+    session.Start();
+    session.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("login") == 1; }));
+    check("connected, the login unanswered", session, false);
+    peer.Send(AcceptedLogin());
+    ASSERT_TRUE(WaitUntil([&] { return session.loggedIn(); }));
+    check("logged in", session, true);
+    peer.CloseClient();
+    ASSERT_TRUE(WaitUntil([&] { return session.connectionState() == ConnectionState::Lost; }));
+    check("lost", session, false);
+    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST_F(AppPiecesTest, TakingTheUpdateOpensTheDownloadAndEndsTheProgram) {

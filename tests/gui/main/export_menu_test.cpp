@@ -21,20 +21,20 @@ TEST_F(MonitorTest, TheMoreMenuExportsTodaysAlertsFromMemory) {
     Json::Value alert;
     ASSERT_TRUE(ParseJson(kExportAlert, alert));
     peer.Send(alert);
-    ASSERT_TRUE(WaitUntil([&] { return dlg->alarmList().rowCount() == 1; }));
-    dlg->OnMenuCommand(9006);
+    ASSERT_TRUE(WaitUntil([&] { return List().rowCount() == 1; }));
+    ChooseMore("导出今日预警…");
     // A workbook is offered first; CSV when the user picks it.
     EXPECT_TRUE(suggested.endsWith("/预警20261215.xlsx")) << suggested.toStdString();
     EXPECT_EQ(ExportedBytes(answer).toStdString(), kCsvHeader + ExportRow("2026-12-15"));
     answer = home.filePath("today");
-    dlg->OnMenuCommand(9006);
+    ChooseMore("导出今日预警…");
     EXPECT_TRUE(ExportedBytes(home.filePath("today.xlsx")).startsWith("PK"));
 
     // Cancelled: nothing written; a place that cannot be written: a box says so.
     answer.clear();
-    dlg->OnMenuCommand(9006);
+    ChooseMore("导出今日预警…");
     answer = home.filePath("no/such/dir/x.csv");
-    dlg->OnMenuCommand(9006);
+    ChooseMore("导出今日预警…");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith("导出失败："));
 }

@@ -28,28 +28,28 @@ namespace {
 TEST_F(MonitorTest, StartsTopmostOpaqueUnmutedWithTheListAboveTheButtons) {
     Start(false);
     EXPECT_EQ(dlg->windowTitle(), "Tolvane");
-    EXPECT_TRUE(dlg->checkBox(1002)->isChecked());
+    EXPECT_TRUE(CheckBox(1002)->isChecked());
     EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(dlg->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());  // fixed frame
-    EXPECT_EQ(dlg->alphaSlider()->minimum(), 100);
-    EXPECT_EQ(dlg->alphaSlider()->maximum(), 255);
-    EXPECT_EQ(dlg->alphaSlider()->value(), 255);
+    EXPECT_EQ(Slider(1003)->minimum(), 100);
+    EXPECT_EQ(Slider(1003)->maximum(), 255);
+    EXPECT_EQ(Slider(1003)->value(), 255);
     EXPECT_DOUBLE_EQ(dlg->windowOpacity(), 1.0);
-    EXPECT_FALSE(dlg->checkBox(1019)->isChecked());
-    EXPECT_TRUE(dlg->soundOn());
+    EXPECT_FALSE(CheckBox(1019)->isChecked());  // alerts sound (MuteFollowsTheBox)
 
     // The list: from the client top to 5 pixels above "预警设置", 1 pixel in
     // from both sides.
-    const QRect list = dlg->alarmList().geometry();
+    const QRect list = List().geometry();
     const int buttonTop = dlg->control(1012)->geometry().top();
     EXPECT_EQ(list.left(), 1);
     EXPECT_EQ(list.top(), 0);
     EXPECT_EQ(list.right(), dlg->rect().right() - 1);
     EXPECT_EQ(list.bottom() + 1, buttonTop - 5);
-    EXPECT_EQ(dlg->listHeight(), buttonTop - 5);
-    EXPECT_TRUE(dlg->alarmList().isVisible());
+    EXPECT_TRUE(List().isVisible());
+    // The pool window's list is as high as the alert list.
+    EXPECT_EQ(Child<CCandidateDlg>()->list().height(), buttonTop - 5);
 }
 
 TEST_F(MonitorTest, ControlsStandWhereTheirDialogUnitsPutThem) {
@@ -77,7 +77,7 @@ TEST_F(MonitorTest, ControlsStandWhereTheirDialogUnitsPutThem) {
     }
     EXPECT_EQ(dlg->size(), MapDialogSize(263, 334, base));
     // The alert list must be wide enough for the price glyph (+10 line at x = 420).
-    EXPECT_GT(dlg->alarmList().width(), 430);
+    EXPECT_GT(List().width(), 430);
 }
 
 TEST_F(MonitorTest, PopupsExistHiddenWithTheirCaptions) {
@@ -86,9 +86,9 @@ TEST_F(MonitorTest, PopupsExistHiddenWithTheirCaptions) {
         QDialog* w;
         const char* caption;
     } popups[] = {
-        {dlg->tipDlg(), "Tolvane"},        {dlg->percentDlg(), "自定义预警"},
-        {dlg->filterDlg(), "过滤选项"},    {dlg->candidateDlg(), "股票池"},
-        {dlg->financeDlg(), "资金走势图"},
+        {Child<CTipDlg>(), "Tolvane"},        {Child<CPercentDlg>(), "自定义预警"},
+        {Child<CFilterDlg>(), "过滤选项"},    {Child<CCandidateDlg>(), "股票池"},
+        {Child<CFinanceDlg>(), "资金走势图"},
     };
     for (const P& p : popups) {
         ASSERT_NE(p.w, nullptr);
@@ -97,14 +97,14 @@ TEST_F(MonitorTest, PopupsExistHiddenWithTheirCaptions) {
         EXPECT_EQ(p.w->parentWidget(), dlg.get());
     }
     // Closing a popup only hides it.
-    dlg->OnTogglePool();
-    EXPECT_TRUE(dlg->candidateDlg()->isVisible());
-    dlg->candidateDlg()->close();
-    EXPECT_FALSE(dlg->candidateDlg()->isVisible());
-    dlg->OnTogglePool();
-    EXPECT_TRUE(dlg->candidateDlg()->isVisible());
-    dlg->OnTogglePool();
-    EXPECT_FALSE(dlg->candidateDlg()->isVisible());
+    Button(1017)->click();
+    EXPECT_TRUE(Child<CCandidateDlg>()->isVisible());
+    Child<CCandidateDlg>()->close();
+    EXPECT_FALSE(Child<CCandidateDlg>()->isVisible());
+    Button(1017)->click();
+    EXPECT_TRUE(Child<CCandidateDlg>()->isVisible());
+    Button(1017)->click();
+    EXPECT_FALSE(Child<CCandidateDlg>()->isVisible());
 }
 
 TEST_F(MonitorTest, CreatesTheDataFolder) {
@@ -115,26 +115,33 @@ TEST_F(MonitorTest, CreatesTheDataFolder) {
 
 TEST_F(MonitorTest, TransparencyAppliesToBothWindowsAndTopmostToggles) {
     Start(false);
-    dlg->alphaSlider()->setValue(100);
+    Slider(1003)->setValue(100);
     EXPECT_NEAR(dlg->windowOpacity(), 100 / 255.0, 0.01);
-    EXPECT_NEAR(dlg->candidateDlg()->windowOpacity(), 100 / 255.0, 0.01);
-    dlg->alphaSlider()->setValue(50);  // below the range: stays at 100
-    EXPECT_EQ(dlg->alphaSlider()->value(), 100);
+    EXPECT_NEAR(Child<CCandidateDlg>()->windowOpacity(), 100 / 255.0, 0.01);
+    Slider(1003)->setValue(50);  // below the range: stays at 100
+    EXPECT_EQ(Slider(1003)->value(), 100);
 
-    dlg->checkBox(1002)->click();
+    CheckBox(1002)->click();
     EXPECT_FALSE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(dlg->isVisible());
-    dlg->checkBox(1002)->click();
+    CheckBox(1002)->click();
     EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(MonitorTest, MuteFollowsTheBox) {
-    Start(false);
-    dlg->checkBox(1019)->click();
-    EXPECT_FALSE(dlg->soundOn());
-    dlg->checkBox(1019)->click();
-    EXPECT_TRUE(dlg->soundOn());
+    Start();
+    LogIn();
+    const std::string alert = R"({"co":"600000","ct":"1","type":"stock"})";
+    SendAlert(alert);  // not muted at start
+    EXPECT_EQ(sound->played().size(), 1);
+    CheckBox(1019)->click();
+    SendAlert(alert);
+    EXPECT_EQ(sound->played().size(), 1);
+    CheckBox(1019)->click();
+    SendAlert(alert);
+    EXPECT_EQ(sound->played().size(), 2);
+    EXPECT_EQ(List().rowCount(), 3);
 }
 
 TEST_F(MonitorTest, EscAndEnterDoNotCloseTheWindow) {
@@ -142,57 +149,58 @@ TEST_F(MonitorTest, EscAndEnterDoNotCloseTheWindow) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(dlg.get(), Qt::Key(key));
         QTest::keyClick(dlg->control(1004), Qt::Key(key));
-        QTest::keyClick(&dlg->alarmList(), Qt::Key(key));
+        QTest::keyClick(&List(), Qt::Key(key));
     }
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MonitorTest, ClearListAsksOnlyWhenThereIsSomethingToClear) {
-    Start(false);
-    dlg->OnClearList();
+    Start();
+    LogIn();
+    Button(1021)->click();
     EXPECT_TRUE(boxes.empty());
 
-    AddAlert("{\"co\":\"600000\"}");
+    SendAlert(R"({"co":"600000","type":"stock"})");
     answers = {BoxAnswer::No};
-    dlg->OnClearList();
+    Button(1021)->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "确定清空记录吗？");
     EXPECT_EQ(boxes[0].caption, "提示");
-    EXPECT_EQ(dlg->alarmList().rowCount(), 1);
+    EXPECT_EQ(List().rowCount(), 1);
 
     answers = {BoxAnswer::Yes};
-    dlg->OnClearList();
+    Button(1021)->click();
     EXPECT_TRUE(state->session().dayAlertsText().empty());
-    EXPECT_EQ(dlg->alarmList().rowCount(), 0);
+    EXPECT_EQ(List().rowCount(), 0);
 }
 
 TEST_F(MonitorTest, SettingsNeedALogin) {
     Start(false);
-    dlg->OnAlertSettings();
-    dlg->OnFilterSettings();
+    Button(1012)->click();
+    Button(1016)->click();
     ASSERT_EQ(boxes.size(), 2u);
     for (const BoxRequest& b : boxes) {
         EXPECT_EQ(b.text, "未登录服务器");
         EXPECT_EQ(b.caption, "提示");
     }
-    EXPECT_FALSE(dlg->percentDlg()->isVisible());
-    EXPECT_FALSE(dlg->filterDlg()->isVisible());
+    EXPECT_FALSE(Child<CPercentDlg>()->isVisible());
+    EXPECT_FALSE(Child<CFilterDlg>()->isVisible());
 }
 
 TEST_F(MonitorTest, HelpBeforeLoginSaysNotConnected) {
     Start(false);
-    dlg->OnMenuCommand(9004);
+    ChooseMore("帮助");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "未连接服务器");
-    dlg->OnMenuCommand(9003);
-    EXPECT_TRUE(dlg->financeDlg()->isVisible());
+    ChooseMore("资金记录");
+    EXPECT_TRUE(Child<CFinanceDlg>()->isVisible());
 }
 
 TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
     Start(false);
-    dlg->financeDlg()->book().AddRecord("2024-03-02", 950, "加仓");
-    dlg->financeDlg()->book().AddRecord("2024-03-01", 800, "无");
+    Child<CFinanceDlg>()->book().AddRecord("2024-03-02", 950, "加仓");
+    Child<CFinanceDlg>()->book().AddRecord("2024-03-01", 800, "无");
     answers = {BoxAnswer::Yes};
     dlg->close();
     QFile file(state->files().data.finFile);
@@ -205,8 +213,8 @@ TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
     // writes it too.
     dlg.reset();
     Start(false);
-    ASSERT_EQ(dlg->financeDlg()->book().journal().count(), 2);
-    dlg->financeDlg()->book().SetChartTitle("我的资金");
+    ASSERT_EQ(Child<CFinanceDlg>()->book().journal().count(), 2);
+    Child<CFinanceDlg>()->book().SetChartTitle("我的资金");
     dlg->EndProcess(0);
     EXPECT_EQ(exits, std::vector<int>{0});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -214,8 +222,8 @@ TEST_F(MonitorTest, TheFundJournalIsKeptAcrossARunAndWrittenOnEveryWayOut) {
 }
 
 TEST_F(MonitorTest, VersionCheckComparesTextsBytewise) {
-    Start(false);
-    dlg->OnMenuCommand(9005);
+    Start();
+    ChooseMore("检查新版本");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "未登录服务器");
 
@@ -235,7 +243,7 @@ TEST_F(MonitorTest, VersionCheckComparesTextsBytewise) {
         boxes.clear();
         GiveUpdateNotice(c.latest, "有新版本，是否下载？", "https://example.org/dl");
         answers = {BoxAnswer::No};
-        dlg->OnMenuCommand(9005);
+        ChooseMore("检查新版本");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Tolvane");
         if (c.offered) {
@@ -251,14 +259,15 @@ TEST_F(MonitorTest, VersionCheckComparesTextsBytewise) {
     // Yes opens the download address and ends the program.
     answers = {BoxAnswer::Yes};
     GiveUpdateNotice("218", "更新", "https://example.org/dl");
-    dlg->OnMenuCommand(9005);
+    ChooseMore("检查新版本");
     EXPECT_EQ(opener->requested(), QStringList{"https://example.org/dl"});
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
 TEST_F(MonitorTest, ClosingAsksAndSavesTheDayOnYes) {
-    Start(false);
-    AddAlert("{\"co\":\"600000\"}");
+    Start();
+    LogIn();
+    SendAlert(R"({"co":"600000","type":"stock"})");
     answers = {BoxAnswer::No};
     dlg->close();
     EXPECT_TRUE(dlg->isVisible());
@@ -268,45 +277,48 @@ TEST_F(MonitorTest, ClosingAsksAndSavesTheDayOnYes) {
     answers = {BoxAnswer::Yes};
     dlg->close();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), "{\"co\":\"600000\"}\n");
+    EXPECT_EQ(ReadDayAlerts("20261215", home.path()), R"({"co":"600000","type":"stock"})"
+                                                      "\n");
 }
 
 TEST_F(MonitorTest, WheelPagesTheList) {
-    Start(false);
-    for (int i = 0; i < 100; ++i) AddAlert("{}");
-    const int atEnd = dlg->alarmList().scrollPos();
+    Start();
+    LogIn();
+    SendAlerts(std::vector<std::string>(100, R"({"type":"stock"})"));
+    const int atEnd = List().scrollPos();
     ASSERT_GT(atEnd, 0);
-    const int page = dlg->alarmList().height();
+    const int page = List().height();
     QWheelEvent up(QPointF(50, 50), dlg->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&dlg->alarmList(), &up);
-    EXPECT_GT(atEnd - dlg->alarmList().scrollPos(), page / 2);
+    QApplication::sendEvent(&List(), &up);
+    EXPECT_GT(atEnd - List().scrollPos(), page / 2);
     QWheelEvent down(QPointF(50, 50), dlg->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -1),
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dlg.get(), &down);
-    EXPECT_EQ(dlg->alarmList().scrollPos(), atEnd);
+    EXPECT_EQ(List().scrollPos(), atEnd);
 }
 
 TEST_F(MonitorTest, WheelOverAPopupLeavesTheAlertListAlone) {
-    Start(false);
-    for (int i = 0; i < 100; ++i) AddAlert("{}");
-    const int atEnd = dlg->alarmList().scrollPos();
+    Start();
+    LogIn();
+    SendAlerts(std::vector<std::string>(100, R"({"type":"stock"})"));
+    const int atEnd = List().scrollPos();
     ASSERT_GT(atEnd, 0);
-    dlg->OnTogglePool();
-    QDialog* popups[] = {dlg->candidateDlg(), dlg->percentDlg(), dlg->filterDlg(),
-                         dlg->financeDlg(), dlg->tipDlg()};
+    Button(1017)->click();
+    QDialog* popups[] = {Child<CCandidateDlg>(), Child<CPercentDlg>(), Child<CFilterDlg>(),
+                         Child<CFinanceDlg>(), Child<CTipDlg>()};
     for (QDialog* popup : popups) {
         SCOPED_TRACE(popup->windowTitle().toStdString());
         QWheelEvent up(QPointF(20, 20), popup->mapToGlobal(QPointF(20, 20)), QPoint(),
                        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(popup, &up);
-        EXPECT_EQ(dlg->alarmList().scrollPos(), atEnd);
+        EXPECT_EQ(List().scrollPos(), atEnd);
     }
     // Over the main window's own controls the wheel still pages the list.
     QWheelEvent up(QPointF(5, 5), dlg->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(dlg->button(1017), &up);
-    EXPECT_LT(dlg->alarmList().scrollPos(), atEnd);
+    QApplication::sendEvent(Button(1017), &up);
+    EXPECT_LT(List().scrollPos(), atEnd);
 }
 
 // --help and --version answer on standard output and end the program, with
@@ -390,21 +402,27 @@ namespace {
 
 TEST_F(MonitorTest, FollowsTheActivePoolWindow) {
     Start(false);
-    dlg->candidateDlg()->move(100, 120);
-    dlg->OnTogglePool();
-    QApplication::setActiveWindow(dlg->candidateDlg());
-    ASSERT_EQ(QApplication::activeWindow(), dlg->candidateDlg());
-    dlg->OnDockTimer();
-    const QRect pool = dlg->candidateDlg()->frameGeometry();
-    EXPECT_EQ(dlg->frameGeometry().left(), pool.right() + 1 + 14);
-    EXPECT_EQ(dlg->frameGeometry().top(), pool.top());
+    CCandidateDlg* pool = Child<CCandidateDlg>();
+    pool->move(100, 120);
+    Button(1017)->click();
+    QApplication::setActiveWindow(pool);
+    ASSERT_EQ(QApplication::activeWindow(), pool);
+    // The dock timer's next tick moves the main window beside the pool.
+    const QRect poolFrame = pool->frameGeometry();
+    ASSERT_TRUE(WaitUntil([&] {
+        return dlg->frameGeometry().left() == poolFrame.right() + 1 + 14 &&
+               dlg->frameGeometry().top() == poolFrame.top();
+    }));
 
-    // With the main window active, moving it leaves the pool where it is.
+    // With the main window active, its ticks leave it where it was moved
+    // (the pool's own ticks bring the pool to it instead).
     QApplication::setActiveWindow(dlg.get());
     dlg->move(600, 300);
-    dlg->OnDockTimer();
+    ASSERT_TRUE(WaitUntil([&] { return pool->frameGeometry() != poolFrame; }));
+    RunEventsFor(3 * kDockPeriodMs);
     EXPECT_EQ(dlg->pos(), QPoint(600, 300));
-    EXPECT_EQ(dlg->candidateDlg()->frameGeometry(), pool);
+    EXPECT_EQ(pool->frameGeometry().right() + 1 + 14, dlg->frameGeometry().left());
+    EXPECT_EQ(pool->frameGeometry().top(), dlg->frameGeometry().top());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/connection/connection_state.h"
 #include "core/platform/clock.h"
 #include "core/wire/json_text.h"
+#include "gui/alerts/alarm_list.h"
 #include "gui/main/monitor_dlg.h"
 #include "gui/platform/message_box.h"
 #include "process_state.h"
@@ -15,11 +16,16 @@
 #include "wait.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tolvane::test {
@@ -62,9 +68,15 @@ protected:
         state = std::make_unique<ClientState>(
             address, ClientFiles{SetupDataFolder(home.filePath("data")), home.path()});
         dlg = std::make_unique<CmonitorDlg>(*state, services);
+        // After the window's own observer: an alert counted here is shown.
+        QObject::connect(&state->session(), &ClientSession::alertAdded, dlg.get(),
+                         [this] { ++alertsAdded; });
+        startUpFinished = false;
+        QObject::connect(dlg.get(), &CmonitorDlg::startUpFinished,
+                         [this] { startUpFinished = true; });
         dlg->OnInitDialog();
         dlg->show();
-        ASSERT_TRUE(WaitUntil([&] { return dlg->startUpFinished(); }));
+        ASSERT_TRUE(WaitUntil([&] { return startUpFinished; }));
     }
 
     // Waits until the client's login request arrived and answers it.
@@ -77,27 +89,29 @@ protected:
             << peer.received().size();
     }
 
-    // One tick of the 5-second reconnect timer, past the once-a-second guard.
-    void ReconnectTick() {
-        state->session().connection().ForgetLastAttempt();
-        dlg->OnReconnectTimer();
-    }
+    // Alerts as the server's "stock" messages bring them (each text a JSON
+    // object), all in one write; returns once the window has shown them.
+    void SendAlerts(const std::vector<std::string>& texts);
+    void SendAlert(const std::string& text) { SendAlerts({text}); }
 
-    // An alert as the server's "stock" message brings it.
-    void AddAlert(const std::string& text) {
-        Json::Value alert;
-        ASSERT_TRUE(ParseJson(text, alert));
-        state->session().OnStock(alert);
-    }
+    // An accepted login on the current connection that names this version
+    // and update; returns once the session has taken it.
+    void GiveUpdateNotice(const char* latest, const char* message, const char* address);
 
-    // An accepted login that names this version and update.
-    void GiveUpdateNotice(const char* latest, const char* message, const char* address) {
-        Json::Value reply = AcceptedLogin();
-        reply["latestVer"] = latest;
-        reply["updateMsg"] = message;
-        reply["dl"] = address;
-        state->session().OnLoginReply(reply);
+    // The window's parts, found as a user finds them: controls by their id,
+    // popups and the alert list by their class.
+    QPushButton* Button(int id) const;
+    QCheckBox* CheckBox(int id) const;
+    QSlider* Slider(int id) const;
+    QLabel* Label(int id) const;
+    template <typename T>
+    T* Child() const {
+        return dlg->findChild<T*>();
     }
+    CAlarmList& List() const { return *Child<CAlarmList>(); }
+
+    // Clicks "更多↓" and picks the menu's entry with this text, as a click does.
+    void ChooseMore(const QString& text);
 
     QString Status() const;
     bool ConnectEnabled() const;
@@ -112,6 +126,8 @@ protected:
     std::vector<BoxRequest> boxes;
     std::deque<BoxAnswer> answers;
     std::vector<int> exits;
+    int alertsAdded = 0;  // the session's alertAdded, after the window's own
+    bool startUpFinished = false;
     int saveIntervalMs = 30000;  // set before Start()
     // Where the save dialog "answers" (set before Start()); by default nowhere.
     std::function<QString(QWidget*, const QString&)> askSaveFile = [](QWidget*, const QString&) {

@@ -21,17 +21,16 @@ std::string AlertText(const char* code, const char* name) {
 QPointF RowCentre(int row) { return QPointF(100, 48 * row + 20); }
 
 TEST_F(MonitorTest, AnAlertsMenuAddsItsStockToThePool) {
-    Start(false);
-    AddAlert(AlertText("600000", "浦发银行"));
-    AddAlert(AlertText("300750", "宁德时代"));
-    dlg->alarmList().ApplyScrollCode(6);  // top
+    Start();
+    LogIn();
+    SendAlerts({AlertText("600000", "浦发银行"), AlertText("300750", "宁德时代")});
+    List().ApplyScrollCode(6);  // top
 
     // A right-click selects the row and offers "加入股票池".
-    QMouseEvent release(QEvent::MouseButtonRelease, RowCentre(1),
-                        dlg->alarmList().mapToGlobal(RowCentre(1)), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&dlg->alarmList(), &release);
-    EXPECT_EQ(dlg->alarmList().selectedRow(), 1);
+    QMouseEvent release(QEvent::MouseButtonRelease, RowCentre(1), List().mapToGlobal(RowCentre(1)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&List(), &release);
+    EXPECT_EQ(List().selectedRow(), 1);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 1);
@@ -40,12 +39,12 @@ TEST_F(MonitorTest, AnAlertsMenuAddsItsStockToThePool) {
     menu->close();
 
     // The pool window need not be showing; a code already there is not added again.
-    dlg->alarmList().setSelectedRow(1);
-    EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
-    dlg->alarmList().setSelectedRow(0);
-    EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
-    EXPECT_FALSE(dlg->candidateDlg()->isVisible());
-    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(),
+    List().setSelectedRow(1);
+    EXPECT_TRUE(List().OnCommand(ID_ADD_TO_POOL));
+    List().setSelectedRow(0);
+    EXPECT_TRUE(List().OnCommand(ID_ADD_TO_POOL));
+    EXPECT_FALSE(Child<CCandidateDlg>()->isVisible());
+    EXPECT_EQ(Child<CCandidateDlg>()->pool().rows().PoolText(),
               "300750\t宁德时代\n600000\t浦发银行\n");
 }
 
@@ -62,15 +61,16 @@ TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
         {"other control characters", R"({"co":"300750","na":"\u0000宁德\u001f","type":"stock"})",
          "300750\t 宁德 "},
     };
-    Start(false);
+    Start();
+    LogIn();
     QString expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AddAlert(c.alert);
-        dlg->alarmList().setSelectedRow(dlg->alarmList().rowCount() - 1);
-        EXPECT_TRUE(dlg->alarmList().OnCommand(ID_ADD_TO_POOL));
+        SendAlert(c.alert);
+        List().setSelectedRow(List().rowCount() - 1);
+        EXPECT_TRUE(List().OnCommand(ID_ADD_TO_POOL));
         expected += c.row + QLatin1Char('\n');
-        EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), expected);
+        EXPECT_EQ(Child<CCandidateDlg>()->pool().rows().PoolText(), expected);
     }
     // One line of the file each, and the same rows at the next start.
     answers = {BoxAnswer::Yes};
@@ -81,12 +81,12 @@ TEST_F(MonitorTest, AServersLineBreaksAndTabsNeverSplitAPoolRow) {
     file.close();
     dlg.reset();
     Start(false);
-    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), expected);
+    EXPECT_EQ(Child<CCandidateDlg>()->pool().rows().PoolText(), expected);
 }
 
 TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
     Start(false);
-    dlg->candidateDlg()->AddStock("600000\t浦发银行");
+    Child<CCandidateDlg>()->AddStock("600000\t浦发银行");
     answers = {BoxAnswer::Yes};
     dlg->close();
     QFile file(state->files().data.poolFile);
@@ -96,18 +96,18 @@ TEST_F(MonitorTest, ThePoolIsSavedOnExitAndReadAtTheNextStart) {
 
     dlg.reset();
     Start(false);
-    EXPECT_EQ(dlg->candidateDlg()->pool().rows().PoolText(), "600000\t浦发银行\n");
+    EXPECT_EQ(Child<CCandidateDlg>()->pool().rows().PoolText(), "600000\t浦发银行\n");
 }
 
 TEST_F(MonitorTest, DoubleClicksHandTheCodeToTheMarketSoftware) {
-    Start(false);
+    Start();
+    LogIn();
     market->AddWindowBelow(77, u"同花顺(v9.2) - 首页");
-    AddAlert(AlertText("600519", "贵州茅台"));
-    dlg->alarmList().ApplyScrollCode(6);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, RowCentre(0),
-                    dlg->alarmList().mapToGlobal(RowCentre(0)), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(&dlg->alarmList(), &dbl);
+    SendAlert(AlertText("600519", "贵州茅台"));
+    List().ApplyScrollCode(6);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, RowCentre(0), List().mapToGlobal(RowCentre(0)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&List(), &dbl);
     const auto& calls = market->calls();
     auto has = [&](const std::string& c) {
         return std::find(calls.begin(), calls.end(), c) != calls.end();
@@ -120,9 +120,9 @@ TEST_F(MonitorTest, DoubleClicksHandTheCodeToTheMarketSoftware) {
 
 TEST_F(MonitorTest, WithNoMarketSoftwareTheUserIsTold) {
     Start(false);
-    dlg->candidateDlg()->AddStock("000001\t平安银行");
-    dlg->candidateDlg()->show();
-    CSelfList& list = dlg->candidateDlg()->list();
+    Child<CCandidateDlg>()->AddStock("000001\t平安银行");
+    Child<CCandidateDlg>()->show();
+    CSelfList& list = Child<CCandidateDlg>()->list();
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(80, 10), list.mapToGlobal(QPointF(80, 10)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&list, &dbl);
@@ -134,7 +134,7 @@ TEST_F(MonitorTest, WithNoMarketSoftwareTheUserIsTold) {
 
 TEST_F(MonitorTest, TheTwoWindowsMoveAsAPair) {
     Start(false);
-    CCandidateDlg* pool = dlg->candidateDlg();
+    CCandidateDlg* pool = Child<CCandidateDlg>();
     // The main window moved: the pool follows at its next tick.
     dlg->move(500, 120);
     pool->OnDockTimer();

@@ -7,6 +7,7 @@
 #include "core/alerts/alert_store.h"
 #include "core/storage/catalogue_cache.h"
 #include "core/storage/day_alerts_file.h"
+#include "core/wire/json_text.h"
 #include "gui/main/desktop_logout.h"
 #include "gui/settings/alarms_panel.h"
 #include "gui/settings/filter_dlg.h"
@@ -63,10 +64,38 @@ TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
     EXPECT_TRUE(opener->requested().isEmpty());
 }
 
+// Both kinds, so that the alert settings have a kind to send.
+Json::Value TwoKinds() {
+    Json::Value catalogue(Json::arrayValue);
+    for (int idx : {1, 2}) {
+        Json::Value entry(Json::objectValue);
+        entry["tp"] = "item";
+        entry["name"] = idx == 1 ? "涨速" : "跌速";
+        entry["idx"] = idx;
+        catalogue.append(entry);
+    }
+    return catalogue;
+}
+
 TEST_F(MonitorTest, NotLoggedInTheSettingsRequestsTellTheUser) {
-    Start(false);
-    EXPECT_FALSE(dlg->SendSetNotify("<1>"));
-    EXPECT_FALSE(dlg->SendSetFilter("15", "10"));
+    // The settings were opened while logged in; the connection was lost
+    // before the user pressed OK.
+    Start();
+    ASSERT_TRUE(StoreCatalogue(state->files().data.cfgFile, TwoKinds()));
+    Json::Value login = AcceptedLogin();
+    login["notifys"] = "<2>";
+    LogIn(login);
+    Button(1012)->click();
+    Button(1016)->click();
+    ASSERT_TRUE(Child<CPercentDlg>()->isVisible());
+    ASSERT_TRUE(Child<CFilterDlg>()->isVisible());
+    peer.CloseClient();
+    ASSERT_TRUE(WaitUntil([&] { return !state->session().loggedIn(); }));
+    boxes.clear();
+    Child<CPercentDlg>()->OnOK();
+    Child<CFilterDlg>()->OnOK();
+    RunEventsFor(100);
+    EXPECT_EQ(peer.connections(), 1);  // nothing sent on a new connection either
     ASSERT_EQ(boxes.size(), 2u);
     for (const BoxRequest& box : boxes) {
         EXPECT_EQ(box.text, "未登录服务器");
@@ -76,7 +105,8 @@ TEST_F(MonitorTest, NotLoggedInTheSettingsRequestsTellTheUser) {
 }
 
 TEST_F(MonitorTest, SettingsRepliesCloseTheDialogOrShowTheServersError) {
-    Start(false);
+    Start();
+    LogIn();
     const struct {
         const char* name;
         SettingsRequest request;
@@ -90,22 +120,20 @@ TEST_F(MonitorTest, SettingsRepliesCloseTheDialogOrShowTheServersError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool notify = c.request == SettingsRequest::Notify;
-        QWidget* dialog = notify ? static_cast<QWidget*>(dlg->percentDlg())
-                                 : static_cast<QWidget*>(dlg->filterDlg());
+        QWidget* dialog = notify ? static_cast<QWidget*>(Child<CPercentDlg>())
+                                 : static_cast<QWidget*>(Child<CFilterDlg>());
         dialog->show();
         boxes.clear();
         Json::Value reply(Json::objectValue);
         reply["type"] = notify ? "setNotify" : "setFilter";
         reply["ret"] = c.ret;
         reply["errMsg"] = "板块设置有误";
-        if (notify)
-            state->session().OnSetNotifyReply(reply);
-        else
-            state->session().OnSetFilterReply(reply);
+        peer.Send(reply);
         if (std::string(c.ret) == "0") {
-            EXPECT_FALSE(dialog->isVisible());
+            ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
             EXPECT_TRUE(boxes.empty());
         } else {
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.empty(); }));
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, "板块设置有误");
             EXPECT_EQ(boxes[0].caption, "Tolvane");
@@ -122,9 +150,9 @@ TEST_F(MonitorTest, TheFilterDialogSendsWhatTheLoginFilledIn) {
     login["market"] = "10";
     login["notifyCnt"] = "7";
     LogIn(login);
-    dlg->OnFilterSettings();
-    ASSERT_TRUE(dlg->filterDlg()->isVisible());
-    dlg->filterDlg()->OnOK();
+    Button(1016)->click();
+    ASSERT_TRUE(Child<CFilterDlg>()->isVisible());
+    Child<CFilterDlg>()->OnOK();
     ASSERT_TRUE(WaitUntil([&] { return peer.CountRequests("setFilter") == 1; }));
     for (const Json::Value& r : peer.received()) {
         if (r["type"] != "setFilter") continue;
@@ -134,21 +162,13 @@ TEST_F(MonitorTest, TheFilterDialogSendsWhatTheLoginFilledIn) {
 }
 
 TEST_F(MonitorTest, TheCatalogueTheSessionReportsBuildsThePanelWithTheChosenKinds) {
-    Json::Value catalogue(Json::arrayValue);
-    for (int idx : {1, 2}) {
-        Json::Value entry(Json::objectValue);
-        entry["tp"] = "item";
-        entry["name"] = idx == 1 ? "涨速" : "跌速";
-        entry["idx"] = idx;
-        catalogue.append(entry);
-    }
     Start();
-    ASSERT_TRUE(StoreCatalogue(state->files().data.cfgFile, catalogue));
+    ASSERT_TRUE(StoreCatalogue(state->files().data.cfgFile, TwoKinds()));
     Json::Value login = AcceptedLogin();
     login["notifys"] = "<2>";
     LogIn(login);
-    ASSERT_TRUE(dlg->percentDlg()->isBuilt());
-    const CAlarms* panel = dlg->percentDlg()->panel();
+    ASSERT_TRUE(Child<CPercentDlg>()->isBuilt());
+    const CAlarms* panel = Child<CPercentDlg>()->panel();
     ASSERT_EQ(panel->items().size(), 2u);
     EXPECT_EQ(panel->items()[0]->text(), "涨速");
     EXPECT_FALSE(panel->items()[0]->isChecked());
@@ -156,19 +176,19 @@ TEST_F(MonitorTest, TheCatalogueTheSessionReportsBuildsThePanelWithTheChosenKind
 }
 
 TEST_F(MonitorTest, AlertsBecomeRowsWithSoundsByCategoryUnlessMuted) {
-    Start(false);
-    AddAlert(R"({"type":"stock","co":"600000","ct":"1"})");
-    AddAlert(R"({"type":"stock","co":"000001","ct":"2"})");
-    AddAlert(R"({"type":"stock","co":"300750"})");
-    ASSERT_EQ(dlg->alarmList().rowCount(), 3);
+    Start();
+    LogIn();
+    SendAlerts({R"({"type":"stock","co":"600000","ct":"1"})",
+                R"({"type":"stock","co":"000001","ct":"2"})", R"({"type":"stock","co":"300750"})"});
+    ASSERT_EQ(List().rowCount(), 3);
     EXPECT_EQ(sound->played(), (QStringList{"dat/1.wav", "dat/2.wav", "dat/2.wav"}));
-    EXPECT_NE(dlg->alarmList().rowText(0).find("\"co\":\"600000\""), std::string::npos);
-    EXPECT_NE(dlg->alarmList().rowText(2).find("\"co\":\"300750\""), std::string::npos);
+    EXPECT_NE(List().rowText(0).find("\"co\":\"600000\""), std::string::npos);
+    EXPECT_NE(List().rowText(2).find("\"co\":\"300750\""), std::string::npos);
 
     // Muted: the row still arrives, silently.
-    dlg->checkBox(1019)->click();
-    AddAlert(R"({"type":"stock","co":"600519","ct":"1"})");
-    EXPECT_EQ(dlg->alarmList().rowCount(), 4);
+    CheckBox(1019)->click();
+    SendAlert(R"({"type":"stock","co":"600519","ct":"1"})");
+    EXPECT_EQ(List().rowCount(), 4);
     EXPECT_EQ(sound->played().size(), 3);
 }
 
@@ -177,15 +197,17 @@ TEST_F(MonitorTest, TheDaysAlertsReadAtStartAreListedSilently) {
         "{\"co\":\"600000\",\"type\":\"stock\"}\n{\"co\":\"000001\",\"type\":\"stock\"}\n";
     ASSERT_EQ(WriteDayAlerts("20261215", log, home.path()), DaySaveResult::Written);
     Start(false);
-    ASSERT_EQ(dlg->alarmList().rowCount(), 2);
-    EXPECT_EQ(dlg->alarmList().rowText(1), "{\"co\":\"000001\",\"type\":\"stock\"}");
+    ASSERT_EQ(List().rowCount(), 2);
+    EXPECT_EQ(List().rowText(1), "{\"co\":\"000001\",\"type\":\"stock\"}");
     EXPECT_TRUE(sound->played().isEmpty());
 }
 
 TEST_F(MonitorTest, TheDesktopLoggingOutSavesTheDay) {
-    Start(false);
-    SaveAtDesktopLogout(*dlg, [this] { dlg->SaveAll(); });
-    AddAlert(R"({"co":"600000","type":"stock"})");
+    Start();
+    LogIn();
+    // As the program's start does.
+    SaveAtDesktopLogout(*dlg, [this] { state->SaveAll(); });
+    SendAlert(R"({"co":"600000","type":"stock"})");
     ASSERT_FALSE(QFileInfo::exists(DayFilePath("20261215", home.path())));
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
                                           Qt::DirectConnection));
@@ -208,16 +230,18 @@ protected:
 TEST_F(MonitorTest, ABurstOfAlertsIntoAFullListRepaintsItCoalescedWhileTheWindowAnswers) {
     constexpr char kText[] =
         R"({"type":"stock","co":"600000","na":"浦发银行","ra":"1.23%","ct":"1"})";
-    Start(false);
+    Start();
+    LogIn();
     // A flood's steady state: the list is full and moves on with every alert.
-    for (int i = 0; i < kMaxAlerts; ++i) AddAlert(kText);
+    SendAlerts(std::vector<std::string>(kMaxAlerts, kText));
     RunEventsFor(100);
-    PaintCounter counter(&dlg->alarmList());
+    PaintCounter counter(&List());
     // Alerts between every turn of the event loop, as a flooding server's come.
+    Json::Value alert;
+    ASSERT_TRUE(ParseJson(kText, alert));
+    const std::vector<Json::Value> fifty(50, alert);
     QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout, [&] {
-        for (int i = 0; i < 50; ++i) AddAlert(kText);
-    });
+    QObject::connect(&feed, &QTimer::timeout, [&] { peer.Send(fifty); });
     QElapsedTimer burst;
     burst.start();
     feed.start(0);
@@ -234,7 +258,7 @@ TEST_F(MonitorTest, ABurstOfAlertsIntoAFullListRepaintsItCoalescedWhileTheWindow
     feed.stop();
     const qint64 elapsed = burst.elapsed();
     EXPECT_EQ(closeAsked, 10);
-    EXPECT_EQ(dlg->alarmList().rowCount(), kMaxAlerts);
+    EXPECT_EQ(List().rowCount(), kMaxAlerts);
     // Repaints are coalesced: at most one per 25 ms, however fast rows come.
     EXPECT_LE(counter.paints, elapsed / 25 + 2);
     EXPECT_GT(counter.paints, 0);
