@@ -109,4 +109,16 @@ Json::Value AcceptedLogin(const std::string& trading) {
     return v;
 }
 
+Json::Value TwoKinds() {
+    Json::Value catalogue(Json::arrayValue);
+    for (int idx : {1, 2}) {
+        Json::Value entry(Json::objectValue);
+        entry["tp"] = "item";
+        entry["name"] = idx == 1 ? "涨速" : "跌速";
+        entry["idx"] = idx;
+        catalogue.append(entry);
+    }
+    return catalogue;
+}
+
 }  // namespace tolvane::test

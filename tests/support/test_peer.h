@@ -47,4 +47,7 @@ private:
 // {"type":"login","success":"1",...} with the given extras.
 Json::Value AcceptedLogin(const std::string& trading = "1");
 
+// A catalogue of alert kinds as the server sends it: items 1 "涨速" and 2 "跌速".
+Json::Value TwoKinds();
+
 }  // namespace tolvane::test

@@ -225,19 +225,6 @@ TEST_F(SessionTest, AForcedUpdateTheObserverEndsOnGoesNoFurther) {
     EXPECT_EQ(peer.CountRequests("alarms"), 0);
 }
 
-// Two kinds in a catalogue as the server sends it.
-Json::Value TwoKinds() {
-    Json::Value catalogue(Json::arrayValue);
-    for (int idx : {1, 2}) {
-        Json::Value entry(Json::objectValue);
-        entry["tp"] = "item";
-        entry["name"] = idx == 1 ? "涨速" : "跌速";
-        entry["idx"] = idx;
-        catalogue.append(entry);
-    }
-    return catalogue;
-}
-
 TEST_F(SessionTest, CachedCatalogueIsUsedUnlessTheServerMarksItUpdated) {
     Start();
     ASSERT_TRUE(StoreCatalogue(data.cfgFile, TwoKinds()));

@@ -64,19 +64,6 @@ TEST_F(MonitorTest, ForcedUpdateDeclinedEndsTheProgram) {
     EXPECT_TRUE(opener->requested().isEmpty());
 }
 
-// Both kinds, so that the alert settings have a kind to send.
-Json::Value TwoKinds() {
-    Json::Value catalogue(Json::arrayValue);
-    for (int idx : {1, 2}) {
-        Json::Value entry(Json::objectValue);
-        entry["tp"] = "item";
-        entry["name"] = idx == 1 ? "涨速" : "跌速";
-        entry["idx"] = idx;
-        catalogue.append(entry);
-    }
-    return catalogue;
-}
-
 TEST_F(MonitorTest, NotLoggedInTheSettingsRequestsTellTheUser) {
     // The settings were opened while logged in; the connection was lost
     // before the user pressed OK.
