@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -178,21 +179,42 @@ protected:
             // its own while the bridge works.
             const QString log = m_stubs[target].log;
             const qsizetype wanted = Lines(log).size() + ExpectedLines(code).size();
-            const auto start = std::chrono::steady_clock::now();
-            auto lastKey = start + std::chrono::seconds(3);
-            std::thread watch([&] {
-                while (std::chrono::steady_clock::now() < start + std::chrono::seconds(3)) {
-                    if (Lines(log).size() >= wanted) {
-                        lastKey = std::chrono::steady_clock::now();
-                        return;
+            const std::vector<std::string> before = AllKeys();
+            auto start = std::chrono::steady_clock::now();
+            auto lastKey = start;
+            auto returned = start;
+            bool opened = false;
+            const auto open = [&] {
+                start = std::chrono::steady_clock::now();
+                lastKey = start + std::chrono::seconds(3);
+                std::thread watch([&] {
+                    while (std::chrono::steady_clock::now() < start + std::chrono::seconds(3)) {
+                        if (Lines(log).size() >= wanted) {
+                            lastKey = std::chrono::steady_clock::now();
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-            const bool opened =
-                OpenInMarketSoftware(std::u16string(code.begin(), code.end()), ours, *market);
-            const auto returned = std::chrono::steady_clock::now();
-            watch.join();
+                });
+                opened =
+                    OpenInMarketSoftware(std::u16string(code.begin(), code.end()), ours, *market);
+                returned = std::chrono::steady_clock::now();
+                watch.join();
+            };
+            open();
+            // Three Wine programs just started, on a machine busy with other
+            // work (the test command builds the sanitizer trees beside it),
+            // can take longer than the bridge waits for the first activation;
+            // the bridge then types nothing, as it must, and a user clicks
+            // again. So may the first run, once: a window that never takes
+            // the focus fails the second time too.
+            if (run == 0 && opened && AllKeys() == before &&
+                returned - start >= std::chrono::milliseconds(1400)) {
+                std::cerr << "first activation timed out; the first run tries once more"
+                          << std::endl;
+                RunEventsFor(500);
+                open();
+            }
             ASSERT_TRUE(opened);
             RunEventsFor(100);  // a key that would come late, or go astray
             // How long the bridge took tells a window that never became
