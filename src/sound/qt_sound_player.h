@@ -25,7 +25,7 @@ public:
     // How often Play fell back to the beep (for tests and diagnostics).
     int beepCount() const { return m_beeps; }
     // True once the file has been loaded and can be played (no device needed).
-    bool IsReady(const QString& path) const;
+    bool IsReady(const QString& path) const override;
 
 private:
     void Beep();

@@ -12,6 +12,8 @@ namespace tolvane::test {
 class RecordingSoundPlayer : public SoundPlayer {
 public:
     void Play(const QString& path) override { m_played.append(path); }
+    // Nothing to load: what it records is there at once.
+    bool IsReady(const QString&) const override { return true; }
     const QStringList& played() const { return m_played; }
     void Clear() { m_played.clear(); }
 

@@ -35,6 +35,10 @@ PluginSoundPlayer::PluginSoundPlayer() = default;
 
 PluginSoundPlayer::~PluginSoundPlayer() = default;
 
+bool PluginSoundPlayer::IsReady(const QString& path) const {
+    return m_player && m_player->IsReady(path);
+}
+
 void PluginSoundPlayer::Play(const QString& path) {
     if (!m_tried) {
         m_tried = true;

@@ -17,6 +17,9 @@ public:
     // Starts the sound of a wave file and returns at once; a sound still
     // playing is cut short. Relative paths follow the current directory.
     virtual void Play(const QString& path) = 0;
+    // Whether the file's sound is loaded, so that a Play starts it at once
+    // (loading happens in the background after its first Play).
+    virtual bool IsReady(const QString& path) const = 0;
 };
 
 // What the sound plugin implements.
@@ -38,6 +41,8 @@ public:
     ~PluginSoundPlayer() override;
 
     void Play(const QString& path) override;
+    // False while the plugin is not loaded.
+    bool IsReady(const QString& path) const override;
 
     // The plugin's player, once loaded (for tests and diagnostics).
     SoundPlayer* loaded() const { return m_player.get(); }

@@ -96,6 +96,10 @@ TEST_F(PluginFolderTest, TheFirstSoundLoadsThePluginWhosePlayerPlaysEveryAlert) 
     player.Play(SoundFile("2.wav"));
     EXPECT_EQ(player.loaded(), first);
     EXPECT_EQ(player.beepCount(), 0);
+    // Both load in the background, and play through the plugin's player.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return player.IsReady(SoundFile("1.wav")) && player.IsReady(SoundFile("2.wav")); },
+        kHangGuardMs));
 }
 
 TEST_F(PluginFolderTest, WithoutThePluginEverySoundIsTheBeepAndItIsLookedForOnce) {
