@@ -370,8 +370,7 @@ void CmonitorDlg::closeEvent(QCloseEvent* event) {
 void CmonitorDlg::EndProcess(int code) {
     // Ending for an update or a refused login still keeps the day's alerts,
     // the pool and the journal.
-    m_state.End();
-    m_state.SaveAll();
+    m_state.End();  // closes the connection and saves
     m_services.exitProcess(code);
 }
 
