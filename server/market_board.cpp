@@ -5,7 +5,9 @@ namespace tolvane::server {
 Board BoardOfCode(std::string_view code) {
     if (code.size() != 6) return Board::kOther;
     const std::string_view prefix = code.substr(0, 3);
-    if (prefix == "600" || prefix == "601" || prefix == "603" || prefix == "605") {
+    // STAR (688/689) trades in Shanghai: the client's "沪A" box takes it.
+    if (prefix == "600" || prefix == "601" || prefix == "603" || prefix == "605" ||
+        prefix == "688" || prefix == "689") {
         return Board::kShanghaiA;
     }
     if (prefix == "000" || prefix == "001") return Board::kShenzhenMain;

@@ -6,11 +6,11 @@
 namespace tolvane::server {
 
 enum class Board {
-    kShanghaiA = 1,     // 600/601/603/605
+    kShanghaiA = 1,     // 600/601/603/605, and STAR 688/689
     kShenzhenMain = 2,  // 000/001
     kSmeBoard = 4,      // 002/003
     kChiNext = 8,       // 300/301
-    kOther = 0,         // any other code: no bit, so no filter lets it through
+    kOther = 0,         // any other code (Beijing too): no bit, so no filter lets it through
 };
 
 inline constexpr int kAllBoardsMask = 15;

@@ -7,9 +7,9 @@
 namespace tolvane::server {
 
 struct Quote {
-    std::string code;        // six digits
-    std::string name;        // UTF-8
-    std::int64_t time = 0;   // the quote's own time, UTC seconds
+    std::string code;       // six digits
+    std::string name;       // UTF-8
+    std::int64_t time = 0;  // the quote's own time, UTC seconds
     // Prices in fen (A-share prices have two decimals); 0 when the source
     // gives none (no trade yet, or no such side of the book).
     int last = 0;
@@ -19,7 +19,7 @@ struct Quote {
     int low = 0;
     int bid1 = 0;
     int ask1 = 0;
-    int limitUp = 0;    // 0: the source gives none, work it out from the board
+    int limitUp = 0;  // 0: the source gives none, work it out from the board
     int limitDown = 0;
     double volume = 0;       // shares traded today
     double turnover = 0;     // yuan traded today

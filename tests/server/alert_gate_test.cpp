@@ -28,7 +28,8 @@ TEST(MarketBoardTest, CodesMapToTheFilterBits) {
         {"000001", Board::kShenzhenMain, 2}, {"001979", Board::kShenzhenMain, 2},
         {"002594", Board::kSmeBoard, 4},     {"003816", Board::kSmeBoard, 4},
         {"300750", Board::kChiNext, 8},      {"301236", Board::kChiNext, 8},
-        {"688981", Board::kOther, 0},        {"900901", Board::kOther, 0},
+        {"688981", Board::kShanghaiA, 1},    {"689009", Board::kShanghaiA, 1},
+        {"830799", Board::kOther, 0},        {"900901", Board::kOther, 0},
         {"60000", Board::kOther, 0},         {"", Board::kOther, 0},
     };
     for (const Case& c : cases) {
