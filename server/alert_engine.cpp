@@ -1,11 +1,9 @@
 #include "alert_engine.h"
 
-#include "alert_kinds.h"
-#include "core/wire/protocol.h"
+#include "served_alert.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace tolvane::server {
 
@@ -62,14 +60,6 @@ Impulse Reversed(Impulse impulse) {
         case Impulse::kVolumeDown: return Impulse::kVolumeUp;
     }
     return impulse;
-}
-
-std::string PercentText(double percent) {
-    // Never "-0.00".
-    if (std::abs(percent) < 0.005) percent = 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", percent);
-    return text;
 }
 
 }  // namespace
@@ -164,25 +154,8 @@ void AlertEngine::StepOnce(std::vector<AlertEvent>& out) {
 
 Json::Value BuildStockMessage(const AlertEvent& event, const ListedStock& stock,
                               const std::string& timeText) {
-    const StockDay& d = event.day;
-    const AlertKind* kind = FindAlertKind(event.kind);
-    Json::Value message(Json::objectValue);
-    message["type"] = protocol::kTypeStock;
-    message["co"] = stock.code;
-    message["na"] = stock.name;
-    message["ti"] = timeText;
-    message["tp"] = kind != nullptr ? kind->name : "";
-    message["ra"] = PercentText(d.PercentOf(d.last));
-    message["in"] = event.note;
-    // Shown divided by 100: the latest price in yuan.
-    message["no"] = std::to_string(d.last);
-    message["op"] = PercentText(d.PercentOf(d.open));
-    message["cl"] = PercentText(d.PercentOf(d.last));
-    message["hi"] = PercentText(d.PercentOf(d.high));
-    message["lo"] = PercentText(d.PercentOf(d.low));
-    message["av"] = PercentText(d.PercentOf(d.AveragePrice()));
-    message["ct"] = (kind != nullptr && kind->trend == Trend::kFalling) ? "2" : "1";
-    return message;
+    return BuildStockMessage(ServedAlert{stock.code, stock.name, BoardOfCode(stock.code),
+                                         event.kind, event.note, event.day, timeText});
 }
 
 }  // namespace tolvane::server

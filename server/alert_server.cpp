@@ -3,7 +3,10 @@
 #include "china_clock.h"
 #include "client_connection.h"
 #include "help_page.h"
+#include "live_quotes.h"
 #include "open_file_limit.h"
+#include "quote_universe.h"
+#include "replay_quotes.h"
 #include "stock_table.h"
 
 #include <QDateTime>
@@ -58,7 +61,9 @@ AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log,
       m_seed(ChooseSeed(options)),
       m_store(options.statePath),
       m_directory(m_store),
-      m_engine(ListedStocks(), m_seed, options.rate),
+      m_engine(options.source == QuoteSourceKind::kSim
+                   ? std::make_unique<AlertEngine>(ListedStocks(), m_seed, options.rate)
+                   : nullptr),
       m_chinaDay(ChinaDayNumber(m_clock())),
       m_help(options.helpPage ? BuildHelpPage() : std::string()) {
     connect(&m_listener, &QTcpServer::newConnection, this, &AlertServer::OnNewConnection);
@@ -93,8 +98,12 @@ bool AlertServer::Start(QString* error) {
             break;
     }
     m_listener.setListenBacklogSize(kListenBacklog);
-    if (!m_listener.listen(QHostAddress(QString(protocol::kDefaultHost)), m_options.port)) {
+    if (!m_listener.listen(QHostAddress(m_options.listen), m_options.port)) {
         if (error != nullptr) *error = m_listener.errorString();
+        return false;
+    }
+    if (!StartQuotes(error)) {
+        m_listener.close();
         return false;
     }
     const auto wanted = static_cast<std::size_t>(std::max(1, m_options.maxConnections));
@@ -103,10 +112,15 @@ bool AlertServer::Start(QString* error) {
     if (files != 0 && files < wanted + kReservedFiles) {
         m_connectionLimit = files > kReservedFiles + 1 ? files - kReservedFiles : 1;
     }
-    m_log.Line("seed " + std::to_string(m_seed) + ", " +
-               QString::number(m_options.rate).toStdString() + " alerts/s");
-    m_log.Line(std::string("listening on ") + protocol::kDefaultHost + ":" +
-               std::to_string(m_listener.serverPort()));
+    if (m_engine) {
+        m_log.Line("seed " + std::to_string(m_seed) + ", " +
+                   QString::number(m_options.rate).toStdString() + " alerts/s");
+    }
+    m_log.Line("listening on " + m_options.listen.toStdString() + ":" +
+               std::to_string(m_listener.serverPort()) +
+               (QHostAddress(m_options.listen).isLoopback()
+                    ? std::string()
+                    : " (beyond this machine: anyone who reaches the port gets the alerts)"));
     m_log.Line("at most " + std::to_string(m_connectionLimit) + " connections" +
                (m_connectionLimit < wanted ? " (open-file limit " + std::to_string(files) + ")"
                                            : std::string()) +
@@ -120,14 +134,17 @@ bool AlertServer::Start(QString* error) {
 void AlertServer::StartHelpPage() {
     const quint16 port = HelpListenPort(m_options);
     QString error;
-    if (!m_help.Listen(port, &error)) {
+    if (!m_help.Listen(QHostAddress(m_options.listen), port, &error)) {
         m_log.Line("help page not served: cannot listen on port " + std::to_string(port) + ": " +
                    error.toStdString());
         return;
     }
     m_log.Line("help page on " + m_help.url());
     // Conversations read the options when clients log in, all of them after this.
-    if (!m_options.urlGiven) m_options.url = m_help.url();
+    if (!m_options.urlGiven) {
+        m_options.url = m_help.url();
+        m_options.servedHelpPort = m_help.port();
+    }
 }
 
 void AlertServer::OnNewConnection() {
@@ -197,7 +214,11 @@ void AlertServer::OnTick() {
     const std::int64_t day = ChinaDayNumber(now);
     if (day != m_chinaDay) {
         m_chinaDay = day;
-        m_engine.OpenDay();
+        if (m_engine) m_engine->OpenDay();
+        if (m_quotes) {
+            m_quoteAlerts.OpenDay();
+            m_quotes->OpenDay();
+        }
         m_log.Line("new trading day");
     }
     if (m_directory.NeedsTrim()) {
@@ -207,13 +228,90 @@ void AlertServer::OnTick() {
         }
         m_directory.Trim(connected);
     }
-    const std::vector<AlertEvent> events = m_engine.Advance(seconds);
+    if (!m_engine) return;
+    const std::vector<AlertEvent> events = m_engine->Advance(seconds);
     if (events.empty()) return;
     const std::string timeText = ChinaTimeText(now);
+    std::vector<ServedAlert> alerts;
+    alerts.reserve(events.size());
     for (const AlertEvent& event : events) {
-        const ListedStock& stock = m_engine.market().Listing(event.stock);
-        const Board board = m_engine.market().BoardOf(event.stock);
-        const Json::Value message = BuildStockMessage(event, stock, timeText);
+        const ListedStock& stock = m_engine->market().Listing(event.stock);
+        alerts.push_back(ServedAlert{stock.code, stock.name, m_engine->market().BoardOf(event.stock),
+                                     event.kind, event.note, event.day, timeText});
+    }
+    Deliver(alerts, day);
+}
+
+bool AlertServer::StartQuotes(QString* error) {
+    std::string reason;
+    if (m_options.source == QuoteSourceKind::kLive) {
+        std::vector<std::string> universe;
+        if (m_options.universePath.isEmpty()) {
+            universe = DefaultUniverse();
+        } else if (!ReadUniverse(m_options.universePath, universe, reason)) {
+            if (error != nullptr) {
+                *error = "--universe " + m_options.universePath + ": " +
+                         QString::fromStdString(reason);
+            }
+            return false;
+        }
+        if (!m_options.recordPath.isEmpty()) {
+            m_recorder = std::make_unique<QuoteRecorder>();
+            if (!m_recorder->Open(m_options.recordPath, reason)) {
+                if (error != nullptr) {
+                    *error = "--record " + m_options.recordPath + ": " +
+                             QString::fromStdString(reason);
+                }
+                return false;
+            }
+            m_log.Line("quotes: recording to " + m_options.recordPath.toStdString());
+        }
+        LivePollSettings settings;
+        settings.baseUrl = m_options.quoteUrl;
+        settings.pollMs = m_options.pollMs;
+        settings.hours = m_options.trading;
+        m_quotes = std::make_unique<LiveQuotes>(
+            settings, std::move(universe), m_log,
+            [this] {
+                // The server's clock counts seconds; polls are stamped to the millisecond.
+                return m_clock() * 1000 + QDateTime::currentMSecsSinceEpoch() % 1000;
+            });
+    } else if (m_options.source == QuoteSourceKind::kReplay) {
+        m_quotes = std::make_unique<ReplayQuotes>(m_options.replayPath, m_options.replaySpeed,
+                                                  m_log);
+    } else {
+        return true;
+    }
+    connect(m_quotes.get(), &QuoteSource::quotesArrived, this, &AlertServer::OnQuotes);
+    if (!m_quotes->Start(reason)) {
+        if (error != nullptr) *error = QString::fromStdString(reason);
+        m_quotes.reset();
+        return false;
+    }
+    return true;
+}
+
+void AlertServer::OnQuotes(const std::vector<Quote>& quotes, std::int64_t atMs) {
+    if (m_stopping) return;
+    if (m_recorder) {
+        std::string reason;
+        const bool written = m_recorder->Write(RecordedPoll{atMs, quotes}, reason);
+        if (!written && !m_recordFailing) {
+            m_log.Line("quotes: cannot record to " + m_options.recordPath.toStdString() + ": " +
+                       reason + "; the recording misses polls until it can");
+        } else if (written && m_recordFailing) {
+            m_log.Line("quotes: recording again");
+        }
+        m_recordFailing = !written;
+    }
+    const std::vector<ServedAlert> alerts = m_quoteAlerts.Take(quotes);
+    m_quoteAlertCount += alerts.size();
+    Deliver(alerts, ChinaDayNumber(m_clock()));
+}
+
+void AlertServer::Deliver(const std::vector<ServedAlert>& alerts, std::int64_t day) {
+    for (const ServedAlert& alert : alerts) {
+        const Json::Value message = BuildStockMessage(alert);
         // One decision per client id: its connections share the day's counts.
         std::map<std::string, bool> admitted;
         // Sending may drop a connection and shrink the list; walk a copy.
@@ -223,7 +321,8 @@ void AlertServer::OnTick() {
             const std::string& id = connection->clientId();
             auto it = admitted.find(id);
             if (it == admitted.end()) {
-                const bool pass = m_directory.Gate(id).Admit(event.kind, board, stock.code, day);
+                const bool pass =
+                    m_directory.Gate(id).Admit(alert.kind, alert.board, alert.code, day);
                 it = admitted.emplace(id, pass).first;
             }
             if (it->second) connection->Send(message);
@@ -242,6 +341,7 @@ void AlertServer::Stop() {
     if (m_stopping) return;
     m_stopping = true;
     m_tick.stop();
+    if (m_quotes) m_quotes->Stop();
     m_resumeAccepting.stop();
     m_listener.close();
     m_help.Close();

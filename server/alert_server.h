@@ -1,11 +1,16 @@
 #pragma once
-// The demo alert server: listens on 127.0.0.1, serves many clients at once,
-// runs the simulated market and pushes each client the alerts its settings
-// let through.
+// The alert server: listens on its address (127.0.0.1 unless told), serves
+// many clients at once, finds alerts on live or recorded quotes or on the
+// simulated market, and pushes each client the alerts its settings let
+// through.
 #include "alert_engine.h"
 #include "client_directory.h"
 #include "conversation.h"
 #include "help_http_server.h"
+#include "quote_alerts.h"
+#include "quote_recording.h"
+#include "quote_source.h"
+#include "served_alert.h"
 #include "server_log.h"
 #include "server_options.h"
 #include "settings_store.h"
@@ -32,7 +37,8 @@ public:
     ~AlertServer() override;
 
     // Loads the state file and starts listening; logs "listening on
-    // 127.0.0.1:PORT". False (with the reason) when the port can't be had.
+    // ADDRESS:PORT". False (with the reason) when the port can't be had, or
+    // the quote source cannot begin (its universe or recording unreadable).
     // Then serves the help page unless told not to, and logs where; a help
     // port that can't be had is logged and leaves the alerts running.
     bool Start(QString* error);
@@ -57,6 +63,8 @@ public:
     qint64 largestUnsentBytes() const;
     std::size_t unreadBytes() const;
     std::uint64_t seed() const { return m_seed; }
+    // Alerts found on quotes and sent on to the clients' filters, so far.
+    std::uint64_t quoteAlertCount() const { return m_quoteAlertCount; }
 
 signals:
     void stopped();
@@ -68,6 +76,10 @@ private:
     bool MakeRoom();
     void OnAcceptError(QAbstractSocket::SocketError error);
     void OnTick();
+    bool StartQuotes(QString* error);
+    void OnQuotes(const std::vector<Quote>& quotes, std::int64_t atMs);
+    // Sends each logged-in client the alerts its settings let through.
+    void Deliver(const std::vector<ServedAlert>& alerts, std::int64_t day);
     void OnClosed(ClientConnection* connection);
     void FinishStop();
     void StartHelpPage();
@@ -78,7 +90,12 @@ private:
     std::uint64_t m_seed;
     SettingsStore m_store;
     ClientDirectory m_directory;
-    AlertEngine m_engine;
+    std::unique_ptr<AlertEngine> m_engine;  // the simulated market (--source sim)
+    std::unique_ptr<QuoteSource> m_quotes;  // live or replayed quotes
+    QuoteAlerts m_quoteAlerts;
+    std::unique_ptr<QuoteRecorder> m_recorder;
+    bool m_recordFailing = false;
+    std::uint64_t m_quoteAlertCount = 0;
     std::int64_t m_chinaDay;
     QTcpServer m_listener;
     HelpHttpServer m_help;

@@ -26,13 +26,28 @@ std::int64_t ChinaDayNumber(std::int64_t utcSeconds) {
     return FloorDiv(utcSeconds + kChinaOffsetSeconds, kSecondsPerDay);
 }
 
-bool IsTradingTime(std::int64_t utcSeconds) {
+namespace {
+
+bool IsWeekday(std::int64_t utcSeconds) {
     // 1970-01-01 was a Thursday: weekday 0 = Monday.
     const std::int64_t weekday = ((ChinaDayNumber(utcSeconds) + 3) % 7 + 7) % 7;
-    if (weekday >= 5) return false;
+    return weekday < 5;
+}
+
+}  // namespace
+
+bool IsTradingTime(std::int64_t utcSeconds) {
+    if (!IsWeekday(utcSeconds)) return false;
     const std::int64_t minute = ChinaSecondOfDay(utcSeconds) / 60;
     return (minute >= 9 * 60 + 30 && minute < 11 * 60 + 30) ||
            (minute >= 13 * 60 && minute < 15 * 60);
+}
+
+bool IsQuoteTime(std::int64_t utcSeconds) {
+    if (!IsWeekday(utcSeconds)) return false;
+    const std::int64_t minute = ChinaSecondOfDay(utcSeconds) / 60;
+    return (minute >= 9 * 60 + 15 && minute < 11 * 60 + 35) ||
+           (minute >= 12 * 60 + 55 && minute < 15 * 60 + 5);
 }
 
 std::string ChinaTimeText(std::int64_t utcSeconds) {

@@ -10,6 +10,11 @@ namespace tolvane::server {
 // Friday: [09:30, 11:30) and [13:00, 15:00). Public holidays are not known.
 bool IsTradingTime(std::int64_t utcSeconds);
 
+// When quotes are worth polling: the opening auction and continuous trading
+// with a few minutes either side, Monday to Friday, China time: [09:15, 11:35)
+// and [12:55, 15:05).
+bool IsQuoteTime(std::int64_t utcSeconds);
+
 // Days since 1970-01-01 in China time: changes at China midnight.
 std::int64_t ChinaDayNumber(std::int64_t utcSeconds);
 

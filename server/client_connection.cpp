@@ -2,6 +2,7 @@
 
 #include "core/wire/json_text.h"
 #include "core/wire/message_frame.h"
+#include "help_http_server.h"
 #include "server_log.h"
 #include "socket_reset.h"
 
@@ -38,6 +39,16 @@ std::string PayloadText(const Json::Value& message) {
     return text;
 }
 
+// A server listening beyond loopback serves its help page there too: a client
+// on another computer must be sent the address it reaches the page on.
+ServerOptions OptionsFor(const ServerOptions& options, const QTcpSocket& socket) {
+    ServerOptions own = options;
+    if (options.servedHelpPort != 0) {
+        own.url = HelpPageUrl(socket.localAddress(), options.servedHelpPort);
+    }
+    return own;
+}
+
 }  // namespace
 
 ClientConnection::ClientConnection(QTcpSocket* socket, int number, ClientDirectory& clients,
@@ -46,7 +57,8 @@ ClientConnection::ClientConnection(QTcpSocket* socket, int number, ClientDirecto
     : QObject(parent),
       m_socket(socket),
       m_number(number),
-      m_conversation(clients, options, std::move(clock)),
+      m_options(OptionsFor(options, *socket)),
+      m_conversation(clients, m_options, std::move(clock)),
       m_log(log),
       m_requestAllowance(kRequestBurst),
       m_maxUnsentBytes(options.maxUnsentBytes) {

@@ -68,6 +68,7 @@ private:
 
     QTcpSocket* m_socket;
     int m_number;
+    ServerOptions m_options;  // the server's, with the help address this client reaches
     Conversation m_conversation;
     ClientFrameReader m_reader;
     const ServerLog& m_log;

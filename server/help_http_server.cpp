@@ -83,8 +83,8 @@ HelpHttpServer::~HelpHttpServer() {
     for (HelpHttpConnection* connection : m_connections) connection->disconnect(this);
 }
 
-bool HelpHttpServer::Listen(quint16 port, QString* error) {
-    if (!m_listener.listen(QHostAddress(QString(protocol::kDefaultHost)), port)) {
+bool HelpHttpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
+    if (!m_listener.listen(address, port)) {
         if (error != nullptr) *error = m_listener.errorString();
         return false;
     }
@@ -100,8 +100,7 @@ void HelpHttpServer::Close() {
 
 std::string HelpHttpServer::url() const {
     if (!m_listener.isListening()) return {};
-    return std::string("http://") + protocol::kDefaultHost + ":" +
-           std::to_string(m_listener.serverPort()) + "/help";
+    return HelpPageUrl(m_listener.serverAddress(), m_listener.serverPort());
 }
 
 void HelpHttpServer::OnNewConnection() {
@@ -121,6 +120,16 @@ void HelpHttpServer::OnClosed(HelpHttpConnection* connection) {
     m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),
                         m_connections.end());
     connection->deleteLater();
+}
+
+std::string HelpPageUrl(const QHostAddress& address, quint16 port) {
+    bool mapped = false;
+    const QHostAddress v4(address.toIPv4Address(&mapped));
+    const QString host = mapped ? v4.toString()
+                         : address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? "[" + address.toString() + "]"
+                             : address.toString();
+    return "http://" + host.toStdString() + ":" + std::to_string(port) + "/help";
 }
 
 }  // namespace tolvane::server

@@ -2,6 +2,7 @@
 // The help page over HTTP on 127.0.0.1, so the client's "帮助" works offline
 // in the demo: one fixed page, one request per connection, each connection
 // closed after its response.
+#include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -57,16 +58,16 @@ public:
                             QObject* parent = nullptr);
     ~HelpHttpServer() override;
 
-    // Listens on 127.0.0.1:port (0: any free port). False (with the reason)
+    // Listens on address:port (0: any free port). False (with the reason)
     // when the port can't be had.
-    bool Listen(quint16 port, QString* error);
+    bool Listen(const QHostAddress& address, quint16 port, QString* error);
 
     // Stops listening and drops every open connection.
     void Close();
 
     bool isListening() const { return m_listener.isListening(); }
     quint16 port() const { return m_listener.serverPort(); }
-    // "http://127.0.0.1:PORT/help" while listening, else empty.
+    // "http://ADDRESS:PORT/help" while listening, else empty.
     std::string url() const;
     std::size_t connectionCount() const { return m_connections.size(); }
 
@@ -79,5 +80,9 @@ private:
     QTcpServer m_listener;
     std::vector<HelpHttpConnection*> m_connections;
 };
+
+// The help page's address as a client that reached the server on this
+// address sees it.
+std::string HelpPageUrl(const QHostAddress& address, quint16 port);
 
 }  // namespace tolvane::server

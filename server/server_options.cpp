@@ -1,6 +1,8 @@
 #include "server_options.h"
 
 #include <QCommandLineParser>
+#include <QHostAddress>
+#include <QUrl>
 
 namespace tolvane::server {
 
@@ -12,6 +14,10 @@ constexpr double kMaxRate = 20;
 constexpr int kMaxKeepAliveMs = protocol::kServerKeepAliveMs - 10000;
 constexpr int kMaxLoginTimeoutMs = 3600 * 1000;
 constexpr int kMaxConnections = 65536;
+// A poll at most five times a second, at least every ten minutes.
+constexpr int kMinPollMs = 200;
+constexpr int kMaxPollMs = 600000;
+constexpr double kMaxReplaySpeed = 10000;
 
 }  // namespace
 
@@ -25,16 +31,44 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                   QString& message) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Tolvane demo alert server: a simulated A-share market "
-        "that pushes alerts to Tolvane clients.");
+        "Tolvane alert server: finds alerts on live A-share quotes, recorded ones or a "
+        "simulated market, and pushes them to Tolvane clients.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
-    const QCommandLineOption port("port", "TCP port on 127.0.0.1 (0: any free port).", "N",
+    const QCommandLineOption port("port", "TCP port of the alerts (0: any free port).", "N",
                                   QString::number(protocol::kDefaultPort));
+    const QCommandLineOption listen("listen",
+                                    "Address to listen on (0.0.0.0: every IPv4 address of "
+                                    "this machine). The protocol has no password: whoever "
+                                    "reaches the port gets the alerts.",
+                                    "ADDRESS", protocol::kDefaultHost);
+    const QCommandLineOption source(
+        "source",
+        "Where alerts come from: sim (a simulated market), live (quotes polled from "
+        "--quote-url during A-share hours) or replay FILE (quotes recorded with --record).",
+        "KIND", "sim");
+    const QCommandLineOption quoteUrl("quote-url",
+                                      "Quote endpoint of --source live; the codes are appended, "
+                                      "comma-separated.",
+                                      "URL", kDefaultQuoteUrl);
+    const QCommandLineOption pollMs("poll-ms", "Poll period of --source live (200..600000).",
+                                    "MS", "3000");
+    const QCommandLineOption universe("universe",
+                                      "Codes --source live polls, one a line (default: every "
+                                      "A-share block).",
+                                      "FILE");
+    const QCommandLineOption record("record",
+                                    "Record the quotes of --source live to FILE, for "
+                                    "--source replay.",
+                                    "FILE");
+    const QCommandLineOption replaySpeed("replay-speed",
+                                         "Pace of --source replay: N times its own, or max.",
+                                         "N", "1");
     const QCommandLineOption state("state", "File that keeps each client's settings.", "FILE",
                                    options.statePath);
     const QCommandLineOption trading("trading",
-                                     "Trading flag sent at login: on, off or auto "
-                                     "(A-share hours, China time).",
+                                     "Trading flag sent at login, and when --source live "
+                                     "polls: on (always), off or auto (A-share hours, China "
+                                     "time).",
                                      "MODE", "auto");
     const QCommandLineOption url("url",
                                  "Help page address sent at login (default: the help page "
@@ -43,7 +77,7 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                  "URL");
     const QCommandLineOption helpPort(
         "help-port",
-        "TCP port on 127.0.0.1 of the help page (default: --port + 1, "
+        "TCP port of the help page, on the --listen address (default: --port + 1, "
         "or any free port when that is 0 or 65535; 0: any free port).",
         "N");
     const QCommandLineOption noHelpPage("no-help-page", "Do not serve the help page.");
@@ -56,7 +90,7 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                        "Tell clients to fetch the alert catalogue again.");
     const QCommandLineOption rate("rate", "Alerts per second before each client's filter (0..20).",
                                   "N", "3");
-    const QCommandLineOption seed("seed", "Seed of the market simulation.", "N");
+    const QCommandLineOption seed("seed", "Seed of the simulated market.", "N");
     const QCommandLineOption keepAlive("keepalive-ms",
                                        "Interval of keep-alive messages "
                                        "(1..290000).",
@@ -70,7 +104,8 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
         "Open connections at most (1..65536); when full, a new one pushes out the oldest "
         "that has not logged in, or is closed at once.",
         "N", "1024");
-    parser.addOptions({help, port, state, trading, url, helpPort, noHelpPage, dl, latestVer,
+    parser.addOptions({help, port, listen, source, quoteUrl, pollMs, universe, record,
+                       replaySpeed, state, trading, url, helpPort, noHelpPage, dl, latestVer,
                        updateMsg, forceUpdate, catalogue, rate, seed, keepAlive, loginTimeout,
                        maxConnections});
 
@@ -82,13 +117,83 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
         message = parser.helpText();
         return OptionsOutcome::kHelp;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        message = "unexpected argument: " + parser.positionalArguments().first();
+    ServerOptions out = options;
+    QStringList positional = parser.positionalArguments();
+    const QString sourceName = parser.value(source);
+    if (sourceName == "sim") {
+        out.source = QuoteSourceKind::kSim;
+    } else if (sourceName == "live") {
+        out.source = QuoteSourceKind::kLive;
+    } else if (sourceName == "replay") {
+        out.source = QuoteSourceKind::kReplay;
+        if (positional.isEmpty() || positional.first().isEmpty()) {
+            message = "--source replay needs the recording: --source replay FILE";
+            return OptionsOutcome::kError;
+        }
+        out.replayPath = positional.takeFirst();
+    } else {
+        message = "--source takes sim, live or replay FILE";
+        return OptionsOutcome::kError;
+    }
+    if (!positional.isEmpty()) {
+        message = "unexpected argument: " + positional.first();
+        return OptionsOutcome::kError;
+    }
+    const bool live = out.source == QuoteSourceKind::kLive;
+    for (const QCommandLineOption* liveOnly : {&quoteUrl, &pollMs, &universe, &record}) {
+        if (parser.isSet(*liveOnly) && !live) {
+            message = "--" + liveOnly->names().first() + " needs --source live";
+            return OptionsOutcome::kError;
+        }
+    }
+    if (parser.isSet(replaySpeed) && out.source != QuoteSourceKind::kReplay) {
+        message = "--replay-speed needs --source replay FILE";
+        return OptionsOutcome::kError;
+    }
+    if (parser.isSet(seed) && out.source != QuoteSourceKind::kSim) {
+        message = "--seed is for the simulated market (--source sim)";
         return OptionsOutcome::kError;
     }
 
-    ServerOptions out = options;
     bool ok = false;
+    const QHostAddress listenAddress(parser.value(listen));
+    if (listenAddress.isNull()) {
+        message = "--listen needs an IP address, such as 127.0.0.1 or 0.0.0.0";
+        return OptionsOutcome::kError;
+    }
+    out.listen = listenAddress.toString();
+    const QUrl quoteAddress(parser.value(quoteUrl), QUrl::StrictMode);
+    if (!quoteAddress.isValid() ||
+        (quoteAddress.scheme() != "http" && quoteAddress.scheme() != "https") ||
+        quoteAddress.host().isEmpty()) {
+        message = "--quote-url needs an http:// or https:// address";
+        return OptionsOutcome::kError;
+    }
+    out.quoteUrl = parser.value(quoteUrl);
+    const int pollValue = parser.value(pollMs).toInt(&ok);
+    if (!ok || pollValue < kMinPollMs || pollValue > kMaxPollMs) {
+        message = "--poll-ms needs a number from 200 to 600000";
+        return OptionsOutcome::kError;
+    }
+    out.pollMs = pollValue;
+    out.universePath = parser.value(universe);
+    out.recordPath = parser.value(record);
+    if ((parser.isSet(universe) && out.universePath.isEmpty()) ||
+        (parser.isSet(record) && out.recordPath.isEmpty())) {
+        message = "--universe and --record need a file name";
+        return OptionsOutcome::kError;
+    }
+    const QString speed = parser.value(replaySpeed);
+    if (speed == "max") {
+        out.replaySpeed = 0;
+    } else {
+        const double speedValue = speed.toDouble(&ok);
+        if (!ok || !(speedValue > 0) || speedValue > kMaxReplaySpeed) {
+            message = "--replay-speed needs a number above 0 (up to 10000) or max";
+            return OptionsOutcome::kError;
+        }
+        out.replaySpeed = speedValue;
+    }
     const uint portValue = parser.value(port).toUInt(&ok);
     if (!ok || portValue > 65535) {
         message = "--port needs a number from 0 to 65535";

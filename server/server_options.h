@@ -13,8 +13,26 @@ namespace tolvane::server {
 
 enum class TradingMode { kAuto, kOn, kOff };
 
+// Where the alerts come from: the simulated market, live quotes polled from
+// a public endpoint, or quotes recorded from one.
+enum class QuoteSourceKind { kSim, kLive, kReplay };
+
+inline constexpr const char* kDefaultQuoteUrl = "http://qt.gtimg.cn/q=";
+
 struct ServerOptions {
     quint16 port = protocol::kDefaultPort;  // 0: any free port
+    // The address the alert port (and the help page) listens on.
+    QString listen = protocol::kDefaultHost;
+    QuoteSourceKind source = QuoteSourceKind::kSim;
+    // Live quotes: the endpoint (the codes are appended), the poll period,
+    // the codes (empty: the built-in blocks) and where to record what came.
+    QString quoteUrl = kDefaultQuoteUrl;
+    int pollMs = 3000;
+    QString universePath;
+    QString recordPath;
+    // Replayed quotes: the recording and its pace (0: as fast as they can go).
+    QString replayPath;
+    double replaySpeed = 1;
     QString statePath = "tolvane-server-state.json";
     TradingMode trading = TradingMode::kAuto;
     // Sent as "url" when given, or when the help page is not served.
@@ -37,7 +55,10 @@ struct ServerOptions {
     // A client that lets this much of what it is sent pile up unread is
     // dropped, so one stalled reader cannot grow the server without end.
     qint64 maxUnsentBytes = 4 * 1024 * 1024;
-    bool helpPage = true;  // serve the help page over HTTP on 127.0.0.1
+    bool helpPage = true;  // serve the help page over HTTP on the --listen address
+    // Set by the server once it serves the help page and no --url was given:
+    // each client is sent the page's address on the address it reached.
+    quint16 servedHelpPort = 0;
     // Unset: HelpListenPort picks one. 0: any free port.
     std::optional<quint16> helpPort;
 };

@@ -27,7 +27,7 @@ protected:
     HelpHttpServer& Start(int headTimeoutMs = HelpHttpServer::kHeadTimeoutMs) {
         server = std::make_unique<HelpHttpServer>(page, headTimeoutMs);
         QString error;
-        EXPECT_TRUE(server->Listen(0, &error)) << error.toStdString();
+        EXPECT_TRUE(server->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
         return *server;
     }
 
@@ -224,7 +224,7 @@ TEST_F(HelpHttpServerTest, ATakenPortIsRefusedWithAReason) {
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
     HelpHttpServer help(page);
     QString error;
-    EXPECT_FALSE(help.Listen(holder.serverPort(), &error));
+    EXPECT_FALSE(help.Listen(QHostAddress::LocalHost, holder.serverPort(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(help.isListening());
     EXPECT_EQ(help.url(), "");
