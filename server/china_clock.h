@@ -10,6 +10,11 @@ namespace tolvane::server {
 // Friday: [09:30, 11:30) and [13:00, 15:00). Public holidays are not known.
 bool IsTradingTime(std::int64_t utcSeconds);
 
+// Seconds of continuous trading from 09:30 China time up to this instant of
+// its China day, the lunch break left out: 0 before the open, 7200 over the
+// lunch break, 14400 from 15:00 on. The weekday is not looked at.
+std::int64_t TradingSecondsSinceOpen(std::int64_t utcSeconds);
+
 // Days since 1970-01-01 in China time: changes at China midnight.
 std::int64_t ChinaDayNumber(std::int64_t utcSeconds);
 
