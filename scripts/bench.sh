@@ -2,8 +2,9 @@
 # Builds and runs the benchmarks (not part of the test command).
 #
 #   bash scripts/bench.sh                 everything: alert intake, the other in-process
-#                                         benchmarks, then the whole-process one (client
-#                                         vs a bare Qt dialog, and its exit time)
+#                                         benchmarks (the server's alert rules among them),
+#                                         then the whole-process one (client vs a bare Qt
+#                                         dialog, and its exit time)
 #   bash scripts/bench.sh --process       alert intake through the client session, then
 #                                         the whole-process benchmark
 #   bash scripts/bench.sh --benchmark_filter=Intake   in-process benchmarks, Google Benchmark flags
@@ -11,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVANE_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench tolvane-intake-bench tolvane-process-bench
+TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench tolvane-intake-bench tolvane-process-bench \
+  tolvane-server-bench
 cd "$build"
 
 run_process_bench() {
@@ -51,4 +53,5 @@ if [ "${1:-}" = "--process" ]; then
 fi
 run_intake_bench "$@"
 QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
+./bench/tolvane-server-bench "$@"
 if [ $# -eq 0 ]; then run_process_bench; fi
