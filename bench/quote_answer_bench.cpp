@@ -141,4 +141,3 @@ BENCHMARK(BM_QuoteAnswerFullPoll)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tolvane::bench
 
-BENCHMARK_MAIN();

@@ -2,10 +2,10 @@
 # Builds and runs the benchmarks (not part of the test command).
 #
 #   bash scripts/bench.sh                 everything: alert intake, the other in-process
-#                                         benchmarks, the server's reading of quote answers and
-#                                         the server on live quotes, then
-#                                         the whole-process one (client vs a bare Qt dialog,
-#                                         and its exit time)
+#                                         benchmarks (the server's reading of quote answers
+#                                         and its rules on the whole market among them), the
+#                                         server polling live quotes, then the whole-process
+#                                         one (client vs a bare Qt dialog, and its exit time)
 #   bash scripts/bench.sh --process       alert intake through the client session, then
 #                                         the whole-process benchmark
 #   bash scripts/bench.sh --benchmark_filter=Intake   in-process benchmarks, Google Benchmark flags
@@ -14,8 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVANE_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
 TOLVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target tolvane-bench tolvane-intake-bench tolvane-process-bench \
-  tolvane-live-quotes-bench \
-  tolvane-quote-bench
+  tolvane-live-quotes-bench tolvane-server-bench
 cd "$build"
 
 run_process_bench() {
@@ -54,7 +53,7 @@ if [ "${1:-}" = "--process" ]; then
   exit 0
 fi
 run_intake_bench "$@"
-./bench/tolvane-quote-bench "$@"
+./bench/tolvane-server-bench "$@"
 QT_QPA_PLATFORM=offscreen ./bench/tolvane-bench "$@"
 if [ $# -eq 0 ]; then
   # The alert server on the whole market's quotes from a local endpoint.

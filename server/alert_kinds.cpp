@@ -6,17 +6,18 @@ const std::vector<CatalogueHeading>& CatalogueHeadings() {
     static const std::vector<CatalogueHeading> headings = {
         {"涨速异动",
          {
-             {kRapidRise, "快速拉升", "1分钟内涨幅超过2%", false, Trend::kRising},
-             {kRapidFall, "快速跳水", "1分钟内跌幅超过2%", false, Trend::kFalling},
-             {kFiveMinuteSurge, "五分钟急涨", "5分钟内涨幅超过4%", true, Trend::kRising},
-             {kFiveMinutePlunge, "五分钟急跌", "5分钟内跌幅超过4%", true, Trend::kFalling},
+             {kRapidRise, "快速拉升", "1分钟内上涨2%以上", false, Trend::kRising},
+             {kRapidFall, "快速跳水", "1分钟内下跌2%以上", false, Trend::kFalling},
+             {kFiveMinuteSurge, "五分钟急涨", "5分钟内上涨4%以上", true, Trend::kRising},
+             {kFiveMinutePlunge, "五分钟急跌", "5分钟内下跌4%以上", true, Trend::kFalling},
          }},
         {"大单与放量",
          {
-             {kBigBuyOrder, "大单买入", "单笔买入超过300万元", false, Trend::kRising},
-             {kBigSellOrder, "大单卖出", "单笔卖出超过300万元", false, Trend::kFalling},
-             {kVolumeSurgeUp, "放量上涨", "1分钟量比超过3倍且价格上涨", true, Trend::kRising},
-             {kVolumeSurgeDown, "放量下跌", "1分钟量比超过3倍且价格下跌", false, Trend::kFalling},
+             {kBigBuyOrder, "大单买入", "单个间隔主动买入达300万元", false, Trend::kRising},
+             {kBigSellOrder, "大单卖出", "单个间隔主动卖出达300万元", false, Trend::kFalling},
+             {kVolumeSurgeUp, "放量上涨", "1分钟量达当日分钟均量3倍且涨0.5%", true, Trend::kRising},
+             {kVolumeSurgeDown, "放量下跌", "1分钟量达当日分钟均量3倍且跌0.5%", false,
+              Trend::kFalling},
          }},
         {"涨停跌停",
          {
@@ -24,8 +25,8 @@ const std::vector<CatalogueHeading>& CatalogueHeadings() {
              {kLimitUpOpened, "涨停打开", "涨停后价格回落", false, Trend::kFalling},
              {kLimitDownHit, "封跌停", "价格触及跌停价", false, Trend::kFalling},
              {kLimitDownOpened, "跌停打开", "跌停后价格回升", false, Trend::kRising},
-             {kNearLimitUp, "逼近涨停", "涨幅达到8.5%", false, Trend::kRising},
-             {kNearLimitDown, "逼近跌停", "跌幅达到8.5%", false, Trend::kFalling},
+             {kNearLimitUp, "逼近涨停", "距涨停1.5个百分点以内", false, Trend::kRising},
+             {kNearLimitDown, "逼近跌停", "距跌停1.5个百分点以内", false, Trend::kFalling},
          }},
         {"新高新低",
          {

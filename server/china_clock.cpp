@@ -1,5 +1,6 @@
 #include "china_clock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tolvane::server {
@@ -24,6 +25,14 @@ std::int64_t ChinaSecondOfDay(std::int64_t utcSeconds) {
 
 std::int64_t ChinaDayNumber(std::int64_t utcSeconds) {
     return FloorDiv(utcSeconds + kChinaOffsetSeconds, kSecondsPerDay);
+}
+
+std::int64_t TradingSecondsSinceOpen(std::int64_t utcSeconds) {
+    const std::int64_t second = ChinaSecondOfDay(utcSeconds);
+    const auto within = [second](std::int64_t from, std::int64_t to) {
+        return std::clamp<std::int64_t>(second - from, 0, to - from);
+    };
+    return within((9 * 60 + 30) * 60, (11 * 60 + 30) * 60) + within(13 * 3600, 15 * 3600);
 }
 
 namespace {

@@ -14,6 +14,10 @@ bool IsTradingTime(std::int64_t utcSeconds);
 // with a few minutes either side, Monday to Friday, China time: [09:15, 11:35)
 // and [12:55, 15:05).
 bool IsQuoteTime(std::int64_t utcSeconds);
+// Seconds of continuous trading from 09:30 China time up to this instant of
+// its China day, the lunch break left out: 0 before the open, 7200 over the
+// lunch break, 14400 from 15:00 on. The weekday is not looked at.
+std::int64_t TradingSecondsSinceOpen(std::int64_t utcSeconds);
 
 // Days since 1970-01-01 in China time: changes at China midnight.
 std::int64_t ChinaDayNumber(std::int64_t utcSeconds);

@@ -52,6 +52,28 @@ TEST(TradingHoursTest, ChinaDayChangesAtChinaMidnight) {
     EXPECT_EQ(ChinaDayNumber(-8 * 3600 - 1), -1);
 }
 
+TEST(TradingHoursTest, TradingSecondsCountOnlyTheSessions) {
+    struct Case {
+        const char* what;
+        std::int64_t utc;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {
+        {"00:00 night", ChinaSeconds(2024, 6, 3, 0, 0), 0},
+        {"09:29:59 before the open", ChinaSeconds(2024, 6, 3, 9, 29, 59), 0},
+        {"09:30:00 open", ChinaSeconds(2024, 6, 3, 9, 30, 0), 0},
+        {"09:30:03", ChinaSeconds(2024, 6, 3, 9, 30, 3), 3},
+        {"10:00", ChinaSeconds(2024, 6, 3, 10, 0), 1800},
+        {"11:30 lunch", ChinaSeconds(2024, 6, 3, 11, 30), 7200},
+        {"12:30 lunch", ChinaSeconds(2024, 6, 3, 12, 30), 7200},
+        {"13:01", ChinaSeconds(2024, 6, 3, 13, 1), 7260},
+        {"15:00 close", ChinaSeconds(2024, 6, 3, 15, 0), 14400},
+        {"23:59:59", ChinaSeconds(2024, 6, 3, 23, 59, 59), 14400},
+        {"Sat 07:00 China = Fri 23:00 UTC", ChinaSeconds(2024, 6, 8, 7, 0), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TradingSecondsSinceOpen(c.utc), c.seconds) << c.what;
+}
+
 TEST(TradingHoursTest, TimeTextIsChinaWallClock) {
     EXPECT_EQ(ChinaTimeText(ChinaSeconds(2024, 6, 3, 9, 30, 5)), "09:30:05");
     EXPECT_EQ(ChinaTimeText(ChinaSeconds(2024, 6, 3, 23, 59, 59)), "23:59:59");
