@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     endpoint.setLatencyMs(kLatencyMs);
     const int requestsPerCycle = (kStocks + 59) / 60;
     endpoint.setBeforeAnswer([&](int request) {
-        if (request % requestsPerCycle == 0) MoveMarket(endpoint, codes, request / requestsPerCycle);
+        if (request % requestsPerCycle == 0)
+            MoveMarket(endpoint, codes, request / requestsPerCycle);
     });
     MoveMarket(endpoint, codes, 0);
 
@@ -139,10 +140,11 @@ int main(int argc, char** argv) {
             quotes.Stop();
         }
         std::sort(cycles.begin(), cycles.end());
-        std::printf("poll cycle, %d stocks in %d requests of 60, 4 in flight, %d ms latency each:"
-                    " median %.1f ms (min %.1f, max %.1f), %zu quotes handed on\n",
-                    kStocks, requestsPerCycle, kLatencyMs, cycles[cycles.size() / 2],
-                    cycles.front(), cycles.back(), handed);
+        std::printf(
+            "poll cycle, %d stocks in %d requests of 60, 4 in flight, %d ms latency each:"
+            " median %.1f ms (min %.1f, max %.1f), %zu quotes handed on\n",
+            kStocks, requestsPerCycle, kLatencyMs, cycles[cycles.size() / 2], cycles.front(),
+            cycles.back(), handed);
     }
 
     // The real server with the whole market: memory once the rules have seen

@@ -140,4 +140,3 @@ BENCHMARK(BM_QuoteAnswerFullPoll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvane::bench
-

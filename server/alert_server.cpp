@@ -236,8 +236,9 @@ void AlertServer::OnTick() {
     alerts.reserve(events.size());
     for (const AlertEvent& event : events) {
         const ListedStock& stock = m_engine->market().Listing(event.stock);
-        alerts.push_back(ServedAlert{stock.code, stock.name, m_engine->market().BoardOf(event.stock),
-                                     event.kind, event.note, event.day, timeText});
+        alerts.push_back(ServedAlert{stock.code, stock.name,
+                                     m_engine->market().BoardOf(event.stock), event.kind,
+                                     event.note, event.day, timeText});
     }
     Deliver(alerts, day);
 }
@@ -250,8 +251,8 @@ bool AlertServer::StartQuotes(QString* error) {
             universe = DefaultUniverse();
         } else if (!ReadUniverse(m_options.universePath, universe, reason)) {
             if (error != nullptr) {
-                *error = "--universe " + m_options.universePath + ": " +
-                         QString::fromStdString(reason);
+                *error =
+                    "--universe " + m_options.universePath + ": " + QString::fromStdString(reason);
             }
             return false;
         }
@@ -259,8 +260,8 @@ bool AlertServer::StartQuotes(QString* error) {
             m_recorder = std::make_unique<QuoteRecorder>();
             if (!m_recorder->Open(m_options.recordPath, reason)) {
                 if (error != nullptr) {
-                    *error = "--record " + m_options.recordPath + ": " +
-                             QString::fromStdString(reason);
+                    *error =
+                        "--record " + m_options.recordPath + ": " + QString::fromStdString(reason);
                 }
                 return false;
             }
@@ -270,15 +271,13 @@ bool AlertServer::StartQuotes(QString* error) {
         settings.baseUrl = m_options.quoteUrl;
         settings.pollMs = m_options.pollMs;
         settings.hours = m_options.trading;
-        m_quotes = std::make_unique<LiveQuotes>(
-            settings, std::move(universe), m_log,
-            [this] {
-                // The server's clock counts seconds; polls are stamped to the millisecond.
-                return m_clock() * 1000 + QDateTime::currentMSecsSinceEpoch() % 1000;
-            });
+        m_quotes = std::make_unique<LiveQuotes>(settings, std::move(universe), m_log, [this] {
+            // The server's clock counts seconds; polls are stamped to the millisecond.
+            return m_clock() * 1000 + QDateTime::currentMSecsSinceEpoch() % 1000;
+        });
     } else if (m_options.source == QuoteSourceKind::kReplay) {
-        m_quotes = std::make_unique<ReplayQuotes>(m_options.replayPath, m_options.replaySpeed,
-                                                  m_log);
+        m_quotes =
+            std::make_unique<ReplayQuotes>(m_options.replayPath, m_options.replaySpeed, m_log);
     } else {
         return true;
     }

@@ -21,8 +21,9 @@ constexpr int kHoursCheckMs = 15000;
 constexpr std::size_t kCodesNamed = 5;
 
 std::string ErrorOf(QNetworkReply* reply, int status) {
-    if (reply->error() != QNetworkReply::NoError) return reply->errorString().toStdString();
-    return "HTTP status " + std::to_string(status);
+    // An HTTP error says most by its status; no status means no answer at all.
+    if (status != 0) return "HTTP status " + std::to_string(status);
+    return reply->errorString().toStdString();
 }
 
 std::string Seconds(int ms) {
@@ -32,8 +33,7 @@ std::string Seconds(int ms) {
 }  // namespace
 
 LiveQuotes::LiveQuotes(LivePollSettings settings, std::vector<std::string> universe,
-                       const ServerLog& log, std::function<std::int64_t()> clockMs,
-                       QObject* parent)
+                       const ServerLog& log, std::function<std::int64_t()> clockMs, QObject* parent)
     : QuoteSource(parent),
       m_settings(std::move(settings)),
       m_universe(std::move(universe)),
@@ -58,8 +58,7 @@ bool LiveQuotes::Start(std::string& error) {
     }
     m_running = true;
     m_log.Line("quotes: polling " + m_settings.baseUrl.toStdString() + " for " +
-               std::to_string(m_universe.size()) + " codes every " +
-               Seconds(m_settings.pollMs) +
+               std::to_string(m_universe.size()) + " codes every " + Seconds(m_settings.pollMs) +
                (m_settings.hours == TradingMode::kOn    ? ", at any hour"
                 : m_settings.hours == TradingMode::kOff ? ", never (--trading off)"
                                                         : ", 09:15-11:35 and 12:55-15:05 "
@@ -101,8 +100,9 @@ void LiveQuotes::Poll() {
     if (!m_running || m_inFlight > 0) return;
     if (!Polling()) {
         if (!m_outOfHours && m_settings.hours == TradingMode::kAuto) {
-            m_log.Line("quotes: outside A-share hours; polling again from 09:15 or 12:55 China "
-                       "time on a weekday");
+            m_log.Line(
+                "quotes: outside A-share hours; polling again from 09:15 or 12:55 China "
+                "time on a weekday");
         }
         m_outOfHours = true;
         ScheduleNext(std::min(kHoursCheckMs, std::max(m_settings.pollMs, 1000)));
@@ -121,8 +121,8 @@ void LiveQuotes::Poll() {
     m_batches.clear();
     for (std::size_t i = 0; i < m_active.size();
          i += static_cast<std::size_t>(m_settings.codesPerRequest)) {
-        const auto end = std::min(m_active.size(),
-                                  i + static_cast<std::size_t>(m_settings.codesPerRequest));
+        const auto end =
+            std::min(m_active.size(), i + static_cast<std::size_t>(m_settings.codesPerRequest));
         m_batches.emplace_back(m_active.begin() + static_cast<std::ptrdiff_t>(i),
                                m_active.begin() + static_cast<std::ptrdiff_t>(end));
     }
@@ -168,8 +168,8 @@ void LiveQuotes::OnReply(QNetworkReply* reply, std::size_t batch) {
     } else {
         ++m_answered;
         const QByteArray body = reply->readAll();
-        QuoteAnswer answer = ParseQuoteAnswer(std::string_view(body.constData(), body.size()),
-                                              m_batches[batch]);
+        QuoteAnswer answer =
+            ParseQuoteAnswer(std::string_view(body.constData(), body.size()), m_batches[batch]);
         m_rowsRead += static_cast<int>(answer.quotes.size());
         m_rowsUnreadable += answer.unreadableRows + (answer.cutOff ? 1 : 0);
         for (Quote& quote : answer.quotes) {
@@ -179,8 +179,7 @@ void LiveQuotes::OnReply(QNetworkReply* reply, std::size_t batch) {
             last = quote.time;
             m_fresh.push_back(std::move(quote));
         }
-        m_unknown.insert(m_unknown.end(), answer.unknownCodes.begin(),
-                         answer.unknownCodes.end());
+        m_unknown.insert(m_unknown.end(), answer.unknownCodes.begin(), answer.unknownCodes.end());
     }
     LaunchRequests();
 }
@@ -226,8 +225,8 @@ void LiveQuotes::FinishCycle() {
     }
     const bool failing = m_health == Health::kUnreachable || m_health == Health::kUnreadable;
     if (failing) {
-        m_backoffMs = std::min(m_settings.longestBackoffMs,
-                               std::max(m_settings.pollMs, m_backoffMs * 2));
+        m_backoffMs =
+            std::min(m_settings.longestBackoffMs, std::max(m_settings.pollMs, m_backoffMs * 2));
         ScheduleNext(m_backoffMs);
     } else {
         m_backoffMs = 0;
@@ -239,9 +238,7 @@ void LiveQuotes::Report(Health health, const std::string& detail) {
     if (health == m_health) return;
     const std::string source = m_host.toStdString();
     switch (health) {
-        case Health::kGood:
-            m_log.Line("quotes: " + source + " answering again");
-            break;
+        case Health::kGood: m_log.Line("quotes: " + source + " answering again"); break;
         case Health::kSomeFailed: m_log.Line("quotes: " + source + ": " + detail); break;
         case Health::kUnreachable:
             m_log.Line("quotes: " + source + " not answering (" + detail +
@@ -249,9 +246,8 @@ void LiveQuotes::Report(Health health, const std::string& detail) {
                        Seconds(m_settings.longestBackoffMs));
             break;
         case Health::kUnreadable:
-            m_log.Line("quotes: the answers of " + source +
-                       " are not in the expected format (" + detail +
-                       "); no quotes taken until they are");
+            m_log.Line("quotes: the answers of " + source + " are not in the expected format (" +
+                       detail + "); no quotes taken until they are");
             break;
     }
     m_health = health;

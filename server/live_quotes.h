@@ -36,9 +36,8 @@ class LiveQuotes : public QuoteSource {
     Q_OBJECT
 public:
     // clock gives UTC milliseconds.
-    LiveQuotes(LivePollSettings settings, std::vector<std::string> universe,
-               const ServerLog& log, std::function<std::int64_t()> clockMs,
-               QObject* parent = nullptr);
+    LiveQuotes(LivePollSettings settings, std::vector<std::string> universe, const ServerLog& log,
+               std::function<std::int64_t()> clockMs, QObject* parent = nullptr);
     ~LiveQuotes() override;
 
     bool Start(std::string& error) override;

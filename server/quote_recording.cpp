@@ -48,8 +48,8 @@ std::string QuoteLine(const Quote& q) {
         line += field;
     };
     add(std::to_string(q.time));
-    for (int price : {q.last, q.previousClose, q.open, q.high, q.low, q.bid1, q.ask1, q.limitUp,
-                      q.limitDown}) {
+    for (int price :
+         {q.last, q.previousClose, q.open, q.high, q.low, q.bid1, q.ask1, q.limitUp, q.limitDown}) {
         add(std::to_string(price));
     }
     for (double amount : {q.volume, q.turnover, q.outerVolume, q.innerVolume}) {
@@ -116,8 +116,8 @@ bool QuoteRecorder::Open(const QString& path, std::string& error) {
     // Appending to something else would spoil it for whoever keeps it.
     const QByteArray first = m_file.readLine(kMaxLineBytes).trimmed();
     if (first != kRecordingHeader) {
-        error = "not a quote recording (its first line is not \"" +
-                std::string(kRecordingHeader) + "\")";
+        error = "not a quote recording (its first line is not \"" + std::string(kRecordingHeader) +
+                "\")";
         m_file.close();
         return false;
     }
@@ -156,8 +156,8 @@ bool QuoteRecordingReader::Open(const QString& path, std::string& error) {
     QByteArray first = m_file.readLine(kMaxLineBytes);
     if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
     if (first.trimmed() != kRecordingHeader) {
-        error = "not a quote recording (its first line is not \"" +
-                std::string(kRecordingHeader) + "\")";
+        error = "not a quote recording (its first line is not \"" + std::string(kRecordingHeader) +
+                "\")";
         m_file.close();
         return false;
     }
@@ -177,8 +177,7 @@ bool QuoteRecordingReader::Next(RecordedPoll& poll) {
             QByteArray bytes = m_file.readLine(kMaxLineBytes);
             if (bytes.size() == kMaxLineBytes && !bytes.endsWith('\n')) {
                 // Past any line of ours: skip the rest of it.
-                while (!m_file.atEnd() && !m_file.readLine(kMaxLineBytes).endsWith('\n')) {
-                }
+                while (!m_file.atEnd() && !m_file.readLine(kMaxLineBytes).endsWith('\n')) {}
                 ++m_skipped;
                 continue;
             }

@@ -40,10 +40,9 @@ void ReplayQuotes::PlayNext() {
     if (!m_havePoll) {
         m_running = false;
         m_log.Line("quotes: replay done, " + std::to_string(m_played) + " polls" +
-                   (m_reader.skippedLines() > 0
-                        ? ", " + std::to_string(m_reader.skippedLines()) +
-                              " lines not in the format skipped"
-                        : std::string()));
+                   (m_reader.skippedLines() > 0 ? ", " + std::to_string(m_reader.skippedLines()) +
+                                                      " lines not in the format skipped"
+                                                : std::string()));
         emit finished();
         return;
     }
@@ -54,7 +53,8 @@ void ReplayQuotes::PlayNext() {
     if (!m_running) return;
     int delayMs = 0;
     if (m_havePoll && m_speed > 0) {
-        const std::int64_t gap = std::clamp<std::int64_t>(m_poll.atMs - poll.atMs, 0, kLongestGapMs);
+        const std::int64_t gap =
+            std::clamp<std::int64_t>(m_poll.atMs - poll.atMs, 0, kLongestGapMs);
         delayMs = static_cast<int>(std::lround(static_cast<double>(gap) / m_speed));
     }
     m_timer.start(delayMs);

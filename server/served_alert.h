@@ -11,8 +11,8 @@
 namespace tolvane::server {
 
 struct ServedAlert {
-    std::string code;      // six digits
-    std::string name;      // UTF-8
+    std::string code;  // six digits
+    std::string name;  // UTF-8
     Board board = Board::kOther;
     int kind = 0;          // an AlertKindId
     std::string note;      // "in"

@@ -50,8 +50,8 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                       "Quote endpoint of --source live; the codes are appended, "
                                       "comma-separated.",
                                       "URL", kDefaultQuoteUrl);
-    const QCommandLineOption pollMs("poll-ms", "Poll period of --source live (200..600000).",
-                                    "MS", "3000");
+    const QCommandLineOption pollMs("poll-ms", "Poll period of --source live (200..600000).", "MS",
+                                    "3000");
     const QCommandLineOption universe("universe",
                                       "Codes --source live polls, one a line (default: every "
                                       "A-share block).",
@@ -60,9 +60,8 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
                                     "Record the quotes of --source live to FILE, for "
                                     "--source replay.",
                                     "FILE");
-    const QCommandLineOption replaySpeed("replay-speed",
-                                         "Pace of --source replay: N times its own, or max.",
-                                         "N", "1");
+    const QCommandLineOption replaySpeed(
+        "replay-speed", "Pace of --source replay: N times its own, or max.", "N", "1");
     const QCommandLineOption state("state", "File that keeps each client's settings.", "FILE",
                                    options.statePath);
     const QCommandLineOption trading("trading",
@@ -104,10 +103,11 @@ OptionsOutcome ParseServerOptions(const QStringList& arguments, ServerOptions& o
         "Open connections at most (1..65536); when full, a new one pushes out the oldest "
         "that has not logged in, or is closed at once.",
         "N", "1024");
-    parser.addOptions({help, port, listen, source, quoteUrl, pollMs, universe, record,
-                       replaySpeed, state, trading, url, helpPort, noHelpPage, dl, latestVer,
-                       updateMsg, forceUpdate, catalogue, rate, seed, keepAlive, loginTimeout,
-                       maxConnections});
+    parser.addOptions({help,      port,      listen,       source,        quoteUrl,
+                       pollMs,    universe,  record,       replaySpeed,   state,
+                       trading,   url,       helpPort,     noHelpPage,    dl,
+                       latestVer, updateMsg, forceUpdate,  catalogue,     rate,
+                       seed,      keepAlive, loginTimeout, maxConnections});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();

@@ -38,7 +38,8 @@ protected:
     std::multiset<std::string> RunClient(const std::function<bool()>& done) {
         auto client =
             StartClient({"--server", QStringLiteral("127.0.0.1:%1").arg(serverPort())}, "yes");
-        EXPECT_TRUE(WaitForServerLog(QStringLiteral("login accepted"))) << ServerLog().toStdString();
+        EXPECT_TRUE(WaitForServerLog(QStringLiteral("login accepted")))
+            << ServerLog().toStdString();
         EXPECT_TRUE(WaitUntil(done, 60000)) << ServerLog().toStdString();
         RunEventsFor(1000);
         EXPECT_TRUE(CloseClientWindow());
@@ -67,9 +68,9 @@ TEST_F(LiveQuotesEndToEndTest, RisesAndFallsReachTheClientAndAReplayGivesTheSame
     file.write("# the four stocks of the session\n600000\n000001\n600036\n600010\n");
     file.close();
     const QString recording = root.filePath("session.quotes");
-    ASSERT_TRUE(StartServer({"--source", "live", "--quote-url", endpoint.baseUrl(), "--universe",
-                             universe, "--trading", "on", "--poll-ms", "500", "--record",
-                             recording}));
+    ASSERT_TRUE(
+        StartServer({"--source", "live", "--quote-url", endpoint.baseUrl(), "--universe", universe,
+                     "--trading", "on", "--poll-ms", "500", "--record", recording}));
     const std::multiset<std::string> live = RunClient([&] {
         if (!moving && ServerLog().contains("login accepted")) moving = true;
         return moving && endpoint.requestCount() > base + 32;

@@ -52,8 +52,8 @@ TEST(QuoteRecordingTest, PollsReadBackAsTheyWereWrittenAcrossAKill) {
     {
         QuoteRecorder recorder;
         ASSERT_TRUE(recorder.Open(path, error)) << error;
-        ASSERT_TRUE(recorder.Write({1000, {SampleQuote("600000", 1050), SampleQuote("000001", 990)}},
-                                   error));
+        ASSERT_TRUE(recorder.Write(
+            {1000, {SampleQuote("600000", 1050), SampleQuote("000001", 990)}}, error));
     }
     // A kill in the middle of a line, then a second run appends.
     {

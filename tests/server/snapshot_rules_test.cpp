@@ -301,7 +301,7 @@ TEST(SnapshotRulesTest, EarlyInTheDayTheOldestQuoteStandsInOnceHalfAMinuteIsKept
     EXPECT_EQ(CountOf(fired, kRapidRise), 1);
 }
 
-struct LimitCase {
+struct BoardLimitCase {
     const char* what;
     const char* code;
     const char* name;
@@ -311,14 +311,14 @@ struct LimitCase {
 };
 
 TEST(SnapshotRulesTest, LimitsAndTheirApproachFollowEachBoard) {
-    const LimitCase cases[] = {
+    const BoardLimitCase cases[] = {
         {"main board, 10 %", "600000", "浦发银行", 10, "涨停11.00", "跌停9.00"},
         {"ChiNext, 20 %", "300750", "宁德时代", 20, "涨停12.00", "跌停8.00"},
         {"STAR, 20 %", "688981", "中芯国际", 20, "涨停12.00", "跌停8.00"},
         {"risk warning, 5 %", "000004", "ST国华", 5, "涨停10.50", "跌停9.50"},
         {"Beijing, 30 %", "830799", "艾融软件", 30, "涨停13.00", "跌停7.00"},
     };
-    for (const LimitCase& c : cases) {
+    for (const BoardLimitCase& c : cases) {
         SCOPED_TRACE(c.what);
         const double limit = c.percent;
         SnapshotRules rules;
@@ -369,12 +369,12 @@ TEST(SnapshotRulesTest, TheQuotesOwnLimitPricesComeFirst) {
 }
 
 TEST(SnapshotRulesTest, ANewListingHasNoLimitKinds) {
-    const LimitCase cases[] = {
+    const BoardLimitCase cases[] = {
         {"N on its first day", "301589", "N诺瓦", 0, nullptr, nullptr},
         {"C in its first days", "688001", "C华兴", 0, nullptr, nullptr},
         {"N on the main board", "603000", "N人民", 0, nullptr, nullptr},
     };
-    for (const LimitCase& c : cases) {
+    for (const BoardLimitCase& c : cases) {
         SCOPED_TRACE(c.what);
         SnapshotRules rules;
         QuoteTape tape(rules, 0, c.code, c.name);

@@ -117,10 +117,10 @@ std::vector<EndpointStock> MovingSession(int step) {
         return s;
     };
     return {
-        stock("600000", "ÆÖ·¢ÒøÐÐ", 10.00, 0.0015),  // 浦发银行
-        stock("000001", "Æ½°²ÒøÐÐ", 12.00, -0.0015),  // 平安银行
-        stock("600036", "ÕÐÉÌÒøÐÐ", 40.00, 0),        // 招商银行
-        Suspended(stock("600010", "°ü¸Ö¹É·Ý", 1.80, 0)),  // 包钢股份
+        stock("600000", "\xc6\xd6\xb7\xa2\xd2\xf8\xd0\xd0", 10.00, 0.0015),       // 浦发银行
+        stock("000001", "\xc6\xbd\xb0\xb2\xd2\xf8\xd0\xd0", 12.00, -0.0015),      // 平安银行
+        stock("600036", "\xd5\xd0\xc9\xcc\xd2\xf8\xd0\xd0", 40.00, 0),            // 招商银行
+        Suspended(stock("600010", "\xb0\xfc\xb8\xd6\xb9\xc9\xb7\xdd", 1.80, 0)),  // 包钢股份
     };
 }
 

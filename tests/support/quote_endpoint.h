@@ -28,7 +28,7 @@ struct EndpointStock {
     long long volumeLots = 1000;
     long long outerLots = 500;
     long long innerLots = 500;
-    double turnoverWan = 100;  // 10,000 yuan
+    double turnoverWan = 100;             // 10,000 yuan
     std::string time = "20261217100000";  // yyyyMMddHHmmss, China time
     double limitUp = 11.00;               // 0: the field is left empty
     double limitDown = 9.00;
@@ -74,7 +74,9 @@ public:
     void setLatencyMs(int ms) { m_latencyMs = ms; }
     // Called before each answer with the number of the request (0 first):
     // a test moves its market there.
-    void setBeforeAnswer(std::function<void(int request)> hook) { m_beforeAnswer = std::move(hook); }
+    void setBeforeAnswer(std::function<void(int request)> hook) {
+        m_beforeAnswer = std::move(hook);
+    }
 
     int requestCount() const { return m_requests; }
     // The most requests in flight at once so far.
