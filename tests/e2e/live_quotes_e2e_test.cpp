@@ -20,7 +20,7 @@ namespace tolvane::test {
 namespace {
 
 // "code kind time note" of every alert in the client's day file.
-std::multiset<std::string> DayAlerts(const QString& workDir) {
+std::multiset<std::string> QuoteSessionAlerts(const QString& workDir) {
     std::multiset<std::string> alerts;
     for (std::string_view line : CompleteLines(ReadDayAlerts("20261215", workDir + "/dat"))) {
         Json::Value alert;
@@ -44,7 +44,7 @@ protected:
         RunEventsFor(1000);
         EXPECT_TRUE(CloseClientWindow());
         EXPECT_TRUE(client->waitForFinished(15000));
-        return DayAlerts(workDir);
+        return QuoteSessionAlerts(workDir);
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(LiveQuotesEndToEndTest, RisesAndFallsReachTheClientAndAReplayGivesTheSame
     ASSERT_TRUE(StartServer({"--source", "replay", recording, "--replay-speed", "2"}));
     const std::multiset<std::string> replayed =
         RunClient([&] { return ServerLog().contains("quotes: replay done"); });
-    EXPECT_EQ(replayed, live);
+    EXPECT_EQ(replayed, live) << ServerLog().toStdString();
 }
 
 }  // namespace

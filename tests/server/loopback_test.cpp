@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <map>
 #include <set>
@@ -314,6 +315,28 @@ TEST_F(LoopbackTest, HelpPageOptionsDecideTheLoginUrl) {
         }
         StopServer();
     }
+}
+
+TEST_F(LoopbackTest, ListeningElsewhereServesTheAlertsAndTheHelpPageThereOnly) {
+    // 127.0.0.3 stands for the address of a home network: another address
+    // of this machine than the one clients use by default.
+    m_options.listen = "127.0.0.3";
+    AlertServer& server = StartServer();
+    EXPECT_TRUE(Logged("listening on 127.0.0.3:" + std::to_string(server.port())));
+    EXPECT_TRUE(Logged("help page on http://127.0.0.3:"));
+
+    WireTestClient there;
+    ASSERT_TRUE(there.Connect(server.port(), "127.0.0.3"));
+    ASSERT_TRUE(there.Send(Login()));
+    Json::Value reply;
+    ASSERT_TRUE(there.NextOfType("login", reply));
+    EXPECT_EQ(MemberText(reply, "url"),
+              "http://127.0.0.3:" + std::to_string(server.helpPort()) + "/help");
+
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(QHostAddress::LocalHost, server.port());
+    EXPECT_FALSE(elsewhere.waitForConnected(2000));
+    StopServer();
 }
 
 TEST_F(LoopbackTest, StoppingWithoutClientsStillFinishes) {

@@ -145,6 +145,23 @@ TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
         {"--max-connections", "0"},
         {"--max-connections", "65537"},
         {"--max-connections", "-5"},
+        {"--listen", "somewhere"},
+        {"--listen", "300.1.1.1"},
+        {"--source", "web"},
+        {"--source", "replay"},  // no recording named
+        {"--source", "live", "extra"},
+        {"--source", "live", "--quote-url", "ftp://example.com/q="},
+        {"--source", "live", "--quote-url", "not a url"},
+        {"--source", "live", "--poll-ms", "199"},
+        {"--source", "live", "--poll-ms", "600001"},
+        {"--source", "live", "--universe", ""},
+        {"--quote-url", "http://127.0.0.1/q="},  // only with the live source
+        {"--record", "day.quotes"},
+        {"--source", "replay", "day.quotes", "--record", "again.quotes"},
+        {"--source", "replay", "day.quotes", "--replay-speed", "0"},
+        {"--source", "replay", "day.quotes", "--replay-speed", "fast"},
+        {"--replay-speed", "2"},
+        {"--source", "live", "--seed", "3"},
     };
     for (const QStringList& args : cases) {
         ServerOptions options;
@@ -152,6 +169,38 @@ TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
         EXPECT_EQ(Parse(args, options), OptionsOutcome::kError) << args.join(' ').toStdString();
         EXPECT_EQ(options.port, 1234) << args.join(' ').toStdString();
     }
+}
+
+TEST(ServerOptionsTest, QuoteSourcesAndTheListenAddressAreRead) {
+    ServerOptions live;
+    ASSERT_EQ(Parse({"--source", "live", "--quote-url", "http://127.0.0.1:8080/q=", "--poll-ms",
+                     "500", "--universe", "codes.txt", "--record", "day.quotes", "--listen",
+                     "0.0.0.0"},
+                    live),
+              OptionsOutcome::kRun);
+    EXPECT_EQ(live.source, QuoteSourceKind::kLive);
+    EXPECT_EQ(live.quoteUrl, "http://127.0.0.1:8080/q=");
+    EXPECT_EQ(live.pollMs, 500);
+    EXPECT_EQ(live.universePath, "codes.txt");
+    EXPECT_EQ(live.recordPath, "day.quotes");
+    EXPECT_EQ(live.listen, "0.0.0.0");
+
+    ServerOptions replay;
+    ASSERT_EQ(Parse({"--source", "replay", "day.quotes", "--replay-speed", "max"}, replay),
+              OptionsOutcome::kRun);
+    EXPECT_EQ(replay.source, QuoteSourceKind::kReplay);
+    EXPECT_EQ(replay.replayPath, "day.quotes");
+    EXPECT_EQ(replay.replaySpeed, 0);
+    ASSERT_EQ(Parse({"--replay-speed", "2.5", "--source", "replay", "x.quotes"}, replay),
+              OptionsOutcome::kRun);
+    EXPECT_EQ(replay.replaySpeed, 2.5);
+
+    ServerOptions plain;
+    ASSERT_EQ(Parse({}, plain), OptionsOutcome::kRun);
+    EXPECT_EQ(plain.source, QuoteSourceKind::kSim);
+    EXPECT_EQ(plain.listen, "127.0.0.1");
+    EXPECT_EQ(plain.quoteUrl, "http://qt.gtimg.cn/q=");
+    EXPECT_EQ(plain.pollMs, 3000);
 }
 
 TEST(ServerOptionsTest, HelpIsNotAnError) {
@@ -165,6 +214,8 @@ TEST(ServerOptionsTest, HelpIsNotAnError) {
     EXPECT_TRUE(message.contains("--no-help-page"));
     EXPECT_TRUE(message.contains("--login-timeout-ms"));
     EXPECT_TRUE(message.contains("--max-connections"));
+    EXPECT_TRUE(message.contains("--source"));
+    EXPECT_TRUE(message.contains("no password"));
 }
 
 }  // namespace

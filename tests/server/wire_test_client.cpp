@@ -13,8 +13,8 @@
 
 namespace tolvane::test {
 
-bool WireTestClient::Connect(quint16 port) {
-    m_socket.connectToHost(QHostAddress::LocalHost, port);
+bool WireTestClient::Connect(quint16 port, const QString& host) {
+    m_socket.connectToHost(QHostAddress(host), port);
     return WaitUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; });
 }
 

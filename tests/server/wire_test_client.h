@@ -12,7 +12,7 @@ namespace tolvane::test {
 
 class WireTestClient {
 public:
-    bool Connect(quint16 port);
+    bool Connect(quint16 port, const QString& host = "127.0.0.1");
     // Sends one request as a client frame (EncodeClientFrame).
     bool Send(const Json::Value& request);
     // Sends raw bytes as they are.
