@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "core/storage/data_folder.h"
+
+#include <QDir>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -29,9 +32,50 @@ bool IsHostName(const QString& text) {
 
 }  // namespace
 
-std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error,
-                                               const Ipv4Resolver& resolve) {
+std::optional<ServerAddress> ParseServerAddress(const QString& text, AddressError* error,
+                                                const Ipv4Resolver& resolve) {
     ServerAddress address;  // the protocol's default host and port
+    QString host = text;
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        host = text.left(colon);
+        bool ok = false;
+        const uint port = text.mid(colon + 1).toUInt(&ok);
+        if (!ok || port == 0 || port > 65535) {
+            if (error) *error = {AddressFault::BadPort, text.mid(colon + 1)};
+            return std::nullopt;
+        }
+        address.port = quint16(port);
+    }
+    // The connection is IPv4: a dotted IPv4 address, or a name that has
+    // one. Digits and dots alone are an address, never a name ("1.2.3").
+    static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9.]*$"));
+    if (digitsAndDots.match(host).hasMatch()) {
+        if (!IsDottedIpv4(host)) {
+            if (error) *error = {AddressFault::NotAnIpv4Address, host};
+            return std::nullopt;
+        }
+    } else if (!IsHostName(host) || resolve(host.toStdString()).empty()) {
+        if (error) *error = {AddressFault::NoIpv4ForName, host};
+        return std::nullopt;
+    }
+    address.host = host.toStdString();
+    return address;
+}
+
+bool NamesServer(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--server") ||
+            arguments[i].startsWith(QLatin1String("--server=")))
+            return true;
+    }
+    return false;
+}
+
+std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QString* error,
+                                               const Ipv4Resolver& resolve,
+                                               const ServerAddress& otherwise) {
+    ServerAddress address = otherwise;
     for (int i = 1; i < arguments.size(); ++i) {
         QString value;
         if (arguments[i] == QLatin1String("--server")) {
@@ -45,32 +89,27 @@ std::optional<ServerAddress> ParseServerOption(const QStringList& arguments, QSt
         } else {
             continue;
         }
-        QString host = value;
-        const int colon = value.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            host = value.left(colon);
-            bool ok = false;
-            const uint port = value.mid(colon + 1).toUInt(&ok);
-            if (!ok || port == 0 || port > 65535) {
-                if (error) *error = QStringLiteral("bad port in --server %1").arg(value);
-                return std::nullopt;
+        AddressError why;
+        const std::optional<ServerAddress> parsed = ParseServerAddress(value, &why, resolve);
+        if (!parsed) {
+            if (error) {
+                switch (why.fault) {
+                    case AddressFault::BadPort:
+                        *error = QStringLiteral("bad port in --server %1").arg(value);
+                        break;
+                    case AddressFault::NotAnIpv4Address:
+                        *error =
+                            QStringLiteral("--server: %1 is not an IPv4 address").arg(why.part);
+                        break;
+                    case AddressFault::NoIpv4ForName:
+                        *error = QStringLiteral("--server: the host name %1 has no IPv4 address")
+                                     .arg(why.part);
+                        break;
+                }
             }
-            address.port = quint16(port);
-        }
-        // The connection is IPv4: a dotted IPv4 address, or a name that has
-        // one. Digits and dots alone are an address, never a name ("1.2.3").
-        static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9.]*$"));
-        if (digitsAndDots.match(host).hasMatch()) {
-            if (!IsDottedIpv4(host)) {
-                if (error) *error = QStringLiteral("--server: %1 is not an IPv4 address").arg(host);
-                return std::nullopt;
-            }
-        } else if (!IsHostName(host) || resolve(host.toStdString()).empty()) {
-            if (error)
-                *error = QStringLiteral("--server: the host name %1 has no IPv4 address").arg(host);
             return std::nullopt;
         }
-        address.host = host.toStdString();
+        address = *parsed;
     }
     return address;
 }
@@ -109,7 +148,7 @@ std::optional<int> RunInformationOption(int argc, const char* const* argv, std::
                    "lists each alert it receives, with a sound.\n"
                    "\n"
                    "  --server HOST[:PORT]   the alert server: an IPv4 address or a host name\n"
-                   "                         (default 127.0.0.1:9988)\n"
+                   "                         (default: the settings file's, else 127.0.0.1:9988)\n"
                    "  --dat DIR              the folder of the day's alert files (and of the\n"
                    "                         sounds 1.wav and 2.wav, when it holds them)\n"
                    "  --export-alerts DAY    writes a day's alerts (DAY is YYYYMMDD, today or\n"
@@ -117,7 +156,13 @@ std::optional<int> RunInformationOption(int argc, const char* const* argv, std::
                    "                         a window or a connection\n"
                    "  --out FILE             where the export goes\n"
                    "  -h, --help             this text\n"
-                   "  --version              the version\n";
+                   "  --version              the version\n"
+                   "\n"
+                   "Settings file: "
+                << QDir::toNativeSeparators(ClientSettingsFilePath()).toStdString()
+                << "\n"
+                   "  one line \"server = HOST[:PORT]\": the server when --server is not given\n"
+                   "  (\"#\" starts a comment)\n";
             return 0;
         }
     }

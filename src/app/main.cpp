@@ -1,3 +1,4 @@
+#include "app/client_settings_file.h"
 #include "app/command_line.h"
 #include "app/display_platform.h"
 #include "app/file_layout.h"
@@ -87,7 +88,13 @@ int main(int argc, char** argv) {
     InstallScriptedBoxes();
 
     QString error;
-    const auto server = ParseServerOption(QApplication::arguments(), &error);
+    // The server: "--server", else the settings file's (the desktop menu's
+    // start has no options), else the default. What is wrong in the file is
+    // said and the client still starts.
+    QStringList settingsProblems;
+    const auto server = ChooseServer(QApplication::arguments(), ClientSettingsFilePath(), &error,
+                                     &settingsProblems);
+    for (const QString& problem : settingsProblems) std::cerr << problem.toStdString() << std::endl;
     const auto datOption =
         server ? ParseDatOption(QApplication::arguments(), &error) : std::nullopt;
     if (!server || !datOption) {

@@ -6,6 +6,8 @@
 #include "test_peer.h"
 #include "wait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
@@ -77,6 +79,42 @@ TEST_F(EndToEndTest, LogsInListsAlertsAndKeepsThemForTheDay) {
         EXPECT_EQ(MemberText(alert, "type"), "stock");
         EXPECT_EQ(MemberText(alert, "co").size(), 6u);
     }
+}
+
+// Started as the desktop menu starts it, with no options, the client
+// connects to the server its settings file names; a file it cannot use is
+// said once on standard error, and the client starts all the same.
+TEST_F(EndToEndTest, WithoutOptionsTheClientConnectsToTheServerItsSettingsFileNames) {
+    ASSERT_TRUE(StartServer({"--rate", "20", "--trading", "on", "--seed", "7"}));
+    const QString settings = root.filePath("home/.config/qorv/client.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    const auto write = [&](const QByteArray& text) {
+        QFile file(settings);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(write(QStringLiteral("# the office's alert server\r\nserver = 127.0.0.1:%1\r\n")
+                          .arg(serverPort())
+                          .toUtf8()));
+    auto client = StartClient({});
+    ASSERT_TRUE(WaitForServerLog(QStringLiteral("login accepted")))
+        << ServerLog().toStdString() << client->readAllStandardError().toStdString();
+    ::kill(pid_t(client->processId()), SIGTERM);
+    ASSERT_TRUE(client->waitForFinished(15000));
+    EXPECT_EQ(client->exitCode(), 0);
+    const QStringList problems = RealProblems(client->readAllStandardError());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(write("server = 127.0.0.1:0\n"));
+    auto told = StartClient({});
+    ASSERT_TRUE(WaitForClientWindow(*told)) << told->readAllStandardError().toStdString();
+    ASSERT_TRUE(Running(*told));
+    ::kill(pid_t(told->processId()), SIGTERM);
+    ASSERT_TRUE(told->waitForFinished(15000));
+    EXPECT_EQ(told->exitCode(), 0);
+    EXPECT_EQ(RealProblems(told->readAllStandardError()),
+              QStringList{settings + QStringLiteral(":1: server = 127.0.0.1:0: the port 0 is not a "
+                                                    "number from 1 to 65535; the client uses the "
+                                                    "default server 127.0.0.1:9988")});
 }
 
 // The alerts in the client's day file; every line must be a whole alert.

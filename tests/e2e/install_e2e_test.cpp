@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <csignal>
+#include <utility>
 
 namespace tolvane::test {
 namespace {
@@ -27,6 +29,16 @@ bool RunCommand(const QString& program, const QStringList& args, QByteArray* out
     return true;
 }
 
+// The value of a unit file's line that starts with `key` ("" when none).
+QString UnitLine(const QString& path, const QString& key) {
+    QFile unit(path);
+    if (!unit.open(QIODevice::ReadOnly)) return {};
+    for (const QString& line : QString::fromUtf8(unit.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(key)) return line.mid(key.size());
+    }
+    return {};
+}
+
 TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesInTheDataFolder) {
     const QString stage = root.filePath("stage");
     QByteArray log;
@@ -37,8 +49,24 @@ TEST_F(EndToEndTest, StartedFromItsDesktopEntryTheInstalledClientKeepsDayFilesIn
           "lib/tolvane/libtolvane_sound.so", "share/tolvane/1.wav", "share/tolvane/2.wav",
           "share/icons/hicolor/16x16/apps/tolvane.png",
           "share/icons/hicolor/256x256/apps/tolvane.png",
-          "lib/systemd/user/tolvane-demo-server.service"}) {
+          "lib/systemd/user/tolvane-demo-server.service",
+          "lib/systemd/system/tolvane-server.service"}) {
         EXPECT_TRUE(QFileInfo::exists(QDir(stage).filePath(file))) << file;
+    }
+    // The units name the server installed with them, and systemd finds
+    // nothing wrong in the system one (its program is there to check).
+    const QString stagedServer = QDir(stage).filePath("bin/tolvane-server");
+    EXPECT_EQ(UnitLine(QDir(stage).filePath("lib/systemd/user/tolvane-demo-server.service"),
+                       "ExecStart="),
+              stagedServer + " --state %h/.local/share/tolvane-server-state.json");
+    const QString systemUnit = QDir(stage).filePath("lib/systemd/system/tolvane-server.service");
+    EXPECT_EQ(UnitLine(systemUnit, "ExecStart="),
+              stagedServer + " --source live --state /var/lib/tolvane-server/state.json");
+    if (!QStandardPaths::findExecutable("systemd-analyze").isEmpty()) {
+        QByteArray said;
+        EXPECT_TRUE(RunCommand("systemd-analyze", {"verify", systemUnit}, &said))
+            << said.toStdString();
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
     }
     QFile desktop(QDir(stage).filePath("share/applications/tolvane.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
@@ -95,8 +123,33 @@ TEST_F(EndToEndTest, TheDebianPackagesHoldTheClientAndTheHelpPageApart) {
          {"./usr/bin/tolvane", "./usr/bin/tolvane-server", "./usr/lib/tolvane/libtolvane_sound.so",
           "./usr/share/tolvane/1.wav", "./usr/share/applications/tolvane.desktop",
           "./usr/share/icons/hicolor/48x48/apps/tolvane.png",
-          "./usr/lib/systemd/user/tolvane-demo-server.service"})
+          "./usr/lib/systemd/user/tolvane-demo-server.service",
+          "./lib/systemd/system/tolvane-server.service"})
         EXPECT_TRUE(contents.contains(path)) << path;
+    // The units name the packaged server: the system one, for the machine,
+    // as a user made at its start, with its state in /var/lib.
+    const QString unpacked = root.filePath("unpacked");
+    ASSERT_TRUE(RunCommand("dpkg-deb", {"-x", client, unpacked}, &log)) << log.toStdString();
+    EXPECT_EQ(
+        UnitLine(unpacked + "/usr/lib/systemd/user/tolvane-demo-server.service", "ExecStart="),
+        "/usr/bin/tolvane-server --state %h/.local/share/tolvane-server-state.json");
+    const QString systemUnit = unpacked + "/lib/systemd/system/tolvane-server.service";
+    EXPECT_EQ(UnitLine(systemUnit, "ExecStart="),
+              "/usr/bin/tolvane-server --source live --state /var/lib/tolvane-server/state.json");
+    const std::pair<const char*, const char*> settings[] = {{"DynamicUser=", "yes"},
+                                                            {"StateDirectory=", "tolvane-server"},
+                                                            {"Restart=", "on-failure"},
+                                                            {"WantedBy=", "multi-user.target"}};
+    for (const auto& [key, value] : settings) EXPECT_EQ(UnitLine(systemUnit, key), value) << key;
+    // Installing enables and starts nothing: no script of the package's
+    // touches systemd (CPack's own only run ldconfig).
+    const QString control = root.filePath("control");
+    ASSERT_TRUE(RunCommand("dpkg-deb", {"-e", client, control}, &log)) << log.toStdString();
+    for (const char* script : {"preinst", "postinst", "prerm", "postrm"}) {
+        QFile file(QDir(control).filePath(script));
+        if (file.open(QIODevice::ReadOnly))
+            EXPECT_FALSE(file.readAll().contains("systemd")) << script;
+    }
     EXPECT_FALSE(contents.contains("libtolvane_webview.so"));
     const QByteArray depends = field(client, "Depends");
     for (const char* package : {"libqt6widgets6", "libqt6multimedia6", "libjsoncpp25", "libxtst6",

@@ -4,12 +4,21 @@
 
 namespace tolvane {
 
-QString UserAppDataDir() {
-    // XDG: a relative $XDG_DATA_HOME is invalid and must be ignored.
-    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+namespace {
+
+// An XDG base folder: the variable's value, or `fallback` under the home
+// folder. A relative value is invalid and must be ignored.
+QString XdgFolder(const char* variable, const char* fallback) {
+    const QByteArray xdg = qgetenv(variable);
     if (!xdg.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(xdg)))
         return QString::fromLocal8Bit(xdg);
-    return QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
 }
+
+}  // namespace
+
+QString UserAppDataDir() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+QString UserConfigDir() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace tolvane

@@ -14,4 +14,7 @@ QString UserAppDataDir() {
     return QDir::homePath();
 }
 
+// Windows has no separate folder for settings: they roam with the data.
+QString UserConfigDir() { return UserAppDataDir(); }
+
 }  // namespace tolvane

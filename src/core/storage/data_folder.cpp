@@ -19,4 +19,9 @@ DataFolderPaths SetupDataFolder(const QString& appDataDir) {
     return p;
 }
 
+QString ClientSettingsFilePath(const QString& configDir) {
+    return configDir + QLatin1Char('/') + QLatin1String(kDataFolderName) + QLatin1Char('/') +
+           QLatin1String(kClientSettingsFileName);
+}
+
 }  // namespace tolvane

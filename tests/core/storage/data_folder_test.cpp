@@ -34,16 +34,37 @@ TEST(DataFolderTest, MissingUserDataFolderIsCreatedToo) {
     EXPECT_TRUE(QFileInfo(nested + "/qorv").isDir());
 }
 
-TEST(DataFolderTest, UserAppDataDirFollowsXdgDataHome) {
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", "/tmp/xdg-test-data");
-    EXPECT_EQ(UserAppDataDir(), "/tmp/xdg-test-data");
-    qputenv("XDG_DATA_HOME", "relative/ignored");  // not absolute: the default applies
-    EXPECT_EQ(UserAppDataDir(), QDir::homePath() + "/.local/share");
+TEST(DataFolderTest, TheUsersFoldersFollowTheirXdgVariables) {
+    struct Case {
+        const char* variable;
+        QString (*folder)();
+        const char* fallback;  // under the home folder
+    } cases[] = {
+        {"XDG_DATA_HOME", UserAppDataDir, "/.local/share"},
+        {"XDG_CONFIG_HOME", UserConfigDir, "/.config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const QByteArray saved = qgetenv(c.variable);
+        qputenv(c.variable, "/tmp/xdg-test-folder");
+        EXPECT_EQ(c.folder(), "/tmp/xdg-test-folder");
+        qputenv(c.variable, "relative/ignored");  // not absolute: the default applies
+        EXPECT_EQ(c.folder(), QDir::homePath() + c.fallback);
+        qunsetenv(c.variable);
+        EXPECT_EQ(c.folder(), QDir::homePath() + c.fallback);
+        if (!saved.isNull()) qputenv(c.variable, saved);
+    }
+}
+
+TEST(DataFolderTest, TheSettingsFileIsQorvClientConfInTheConfigurationFolder) {
+    EXPECT_EQ(ClientSettingsFilePath("/home/u/.config"), "/home/u/.config/qorv/client.conf");
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test-config");
+    EXPECT_EQ(ClientSettingsFilePath(), "/tmp/xdg-test-config/qorv/client.conf");
     if (saved.isNull())
-        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
     else
-        qputenv("XDG_DATA_HOME", saved);
+        qputenv("XDG_CONFIG_HOME", saved);
 }
 
 }  // namespace

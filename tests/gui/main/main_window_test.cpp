@@ -331,6 +331,8 @@ TEST(InformationOptionTest, HelpAndVersionPrintAndEnd) {
     } cases[] = {
         {{"tolvane", "--help"}, 0, "Usage: tolvane [--server HOST[:PORT]] [--dat DIR]"},
         {{"tolvane", "-h"}, 0, "--export-alerts DAY"},
+        {{"tolvane", "--help"}, 0, "Settings file: "},
+        {{"tolvane", "--help"}, 0, "/qorv/client.conf\n  one line \"server = HOST[:PORT]\""},
         {{"tolvane", "--server", "127.0.0.1", "--version"}, 0, "tolvane 2."},
         {{"tolvane"}, std::nullopt, ""},
         {{"tolvane", "--server", "127.0.0.1:9988"}, std::nullopt, ""},
