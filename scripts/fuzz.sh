@@ -14,7 +14,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(frame_decoder dispatch scrambled_file day_alerts
-  alert_catalogue pool_file fund_journal client_frame_reader conversation)
+  alert_catalogue pool_file fund_journal client_frame_reader conversation quote_answer)
 
 configure_asan
 cmake --build "$asan_build" -j2 --target tolvane_fuzz

@@ -173,11 +173,11 @@ TEST(ServerOptionsTest, BadValuesAreRefusedAndChangeNothing) {
 
 TEST(ServerOptionsTest, QuoteSourcesAndTheListenAddressAreRead) {
     ServerOptions live;
-    ASSERT_EQ(Parse({"--source", "live", "--quote-url", "http://127.0.0.1:8080/q=", "--poll-ms",
-                     "500", "--universe", "codes.txt", "--record", "day.quotes", "--listen",
-                     "0.0.0.0"},
-                    live),
-              OptionsOutcome::kRun);
+    ASSERT_EQ(
+        Parse({"--source", "live", "--quote-url", "http://127.0.0.1:8080/q=", "--poll-ms", "500",
+               "--universe", "codes.txt", "--record", "day.quotes", "--listen", "0.0.0.0"},
+              live),
+        OptionsOutcome::kRun);
     EXPECT_EQ(live.source, QuoteSourceKind::kLive);
     EXPECT_EQ(live.quoteUrl, "http://127.0.0.1:8080/q=");
     EXPECT_EQ(live.pollMs, 500);
