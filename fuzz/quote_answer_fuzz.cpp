@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(asked.count(quote.code) == 1, "a quote is of a code that was asked for");
         Check(read.insert(quote.code).second, "a code is read once");
         Check(OneLineUtf8(quote.name), "a name is one line of UTF-8");
-        Check(quote.last >= 0 && quote.previousClose >= 0 && quote.volume >= 0 &&
-                  quote.turnover >= 0,
-              "no negative price or amount");
+        Check(
+            quote.last >= 0 && quote.previousClose >= 0 && quote.volume >= 0 && quote.turnover >= 0,
+            "no negative price or amount");
         server::Quote back;
         Check(server::ReadQuoteLine(server::QuoteLine(quote), back) && back.code == quote.code &&
                   back.time == quote.time && back.last == quote.last && back.name == quote.name,
