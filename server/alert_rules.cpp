@@ -1,6 +1,7 @@
 #include "alert_rules.h"
 
 #include "alert_kinds.h"
+#include "rule_thresholds.h"
 
 #include <cstdio>
 
@@ -8,48 +9,11 @@ namespace tolvane::server {
 
 namespace {
 
-constexpr double kRapidPercent = 2.0;       // within one minute
-constexpr double kFiveMinutePercent = 4.0;  // within five minutes
-constexpr double kVolumeRatio = 3.0;        // the latest minute against a normal one
-constexpr double kVolumeMovePercent = 0.5;  // the price move that goes with it
-constexpr double kNewExtremePercent = 2.0;  // highs and lows below this are noise
+using namespace rules;
+
 constexpr double kNearLimitPercent = 8.5;
 constexpr double kNearLimitRearm = 7.5;
-constexpr double kFivePercent = 5.0;
-constexpr double kFiveRearm = 4.0;
-constexpr double kSideMargin = 0.003;     // relative distance that counts as a crossing
 constexpr int kCrossingQuietSteps = 600;  // a price hovering at a line fires once
-
-// Rule slots for the quiet periods.
-enum Slot {
-    kRise,
-    kFall,
-    kSurge5,
-    kPlunge5,
-    kVolUp,
-    kVolDown,
-    kHigh,
-    kLow,
-    kAvgUp,
-    kAvgDown,
-    kTurnUp,
-    kTurnDown,
-    kSlotCount
-};
-
-std::string Format(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string PriceText(int fen) { return Format("%.2f", fen / 100.0); }
-
-int SideOf(int price, int reference, int previousSide) {
-    if (price >= reference * (1 + kSideMargin)) return 1;
-    if (price <= reference * (1 - kSideMargin)) return -1;
-    return previousSide;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "alert_kinds.h"
 #include "china_clock.h"
+#include "rule_thresholds.h"
 #include "stock_code.h"
 
 #include <algorithm>
@@ -13,17 +14,11 @@ namespace tolvane::server {
 
 namespace {
 
-// The thresholds of the simulated market's rules.
-constexpr double kRapidPercent = 2.0;       // within one minute
-constexpr double kFiveMinutePercent = 4.0;  // within five minutes
-constexpr double kVolumeRatio = 3.0;        // the latest minute against the day's average one
-constexpr double kVolumeMovePercent = 0.5;  // the price move that goes with it
-constexpr double kNewExtremePercent = 2.0;  // highs and lows below this are noise
-constexpr double kNearLimitRoom = 1.5;      // points short of the limit's percent
-constexpr double kNearLimitRearm = 1.0;     // points further back that arm it again
-constexpr double kFivePercent = 5.0;
-constexpr double kFiveRearm = 4.0;
-constexpr double kSideMargin = 0.003;  // relative distance that counts as a crossing
+using namespace rules;
+
+// Thresholds of these rules alone (the shared ones are in rule_thresholds.h).
+constexpr double kNearLimitRoom = 1.5;   // points short of the limit's percent
+constexpr double kNearLimitRearm = 1.0;  // points further back that arm it again
 constexpr double kBigOrderYuan = 3.0e6;
 constexpr double kBigOrderOverUsual = 5.0;  // times the stock's average interval
 constexpr double kBigOrderSideRatio = 2.0;  // one side's volume over the other's
@@ -39,22 +34,8 @@ constexpr std::int64_t kMinAverageSeconds = 60;
 constexpr std::int32_t kKeepSpacingSeconds = 2;
 constexpr std::uint32_t kRingSize = kFiveMinuteSeconds / kKeepSpacingSeconds + 2;
 
-std::string Format(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string PriceText(int fen) { return Format("%.2f", fen / 100.0); }
-
 double PercentOf(int price, int previousClose) {
     return (price - previousClose) * 100.0 / previousClose;
-}
-
-int SideOf(int price, int reference, int previousSide) {
-    if (price >= reference * (1 + kSideMargin)) return 1;
-    if (price <= reference * (1 - kSideMargin)) return -1;
-    return previousSide;
 }
 
 // Volume-weighted average price in fen; the last price before any trade.

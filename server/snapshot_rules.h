@@ -4,6 +4,7 @@
 // measured by the quotes' own times.
 #include "alert_rules.h"
 #include "quote.h"
+#include "rule_thresholds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,23 +63,6 @@ private:
         double volume = 0;
     };
 
-    // Rule slots for the quiet periods.
-    enum Slot {
-        kRise,
-        kFall,
-        kSurge5,
-        kPlunge5,
-        kVolUp,
-        kVolDown,
-        kHigh,
-        kLow,
-        kAvgUp,
-        kAvgDown,
-        kTurnUp,
-        kTurnDown,
-        kSlotCount
-    };
-
     struct Memory {
         bool started = false;   // holds quotes of the day below
         std::int64_t day = 0;   // China day number
@@ -107,7 +91,7 @@ private:
         std::uint32_t end = 0;
         std::uint32_t minuteCursor = 0;
         std::uint32_t fiveCursor = 0;
-        std::int32_t quietUntil[kSlotCount] = {};  // time before which a slot stays quiet
+        std::int32_t quietUntil[rules::kSlotCount] = {};  // time before which a slot stays quiet
     };
 
     void StartDay(std::size_t stock, Memory& m, const Quote& quote, std::int64_t day);
