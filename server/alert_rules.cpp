@@ -28,8 +28,7 @@ void AlertRules::Reset(const MarketSimulator& market) {
         m.averageSide = SideOf(d.last, d.AveragePrice(), 0);
         m.closeSide = SideOf(d.last, d.previousClose, 0);
         const double percent = d.PercentOf(d.last);
-        m.fiveUpArmed = percent < kFivePercent;
-        m.fiveDownArmed = percent > -kFivePercent;
+        m.five.Arm(percent);
         m.nearUpArmed = percent < kNearLimitPercent;
         m.nearDownArmed = percent > -kNearLimitPercent;
         m.quietUntil.assign(kSlotCount, 0);
@@ -118,17 +117,10 @@ void AlertRules::EvaluateStock(const MarketSimulator& market, std::size_t i, Mem
     if (d.last < m.low && percent <= -kNewExtremePercent && Ready(m, kLow, kStepsPerMinute)) {
         fire(kDayLow, "新低" + PriceText(d.last));
     }
-    if (m.fiveUpArmed && percent >= kFivePercent) {
-        m.fiveUpArmed = false;
-        fire(kUpFivePercent, Format("涨幅%.2f%%", percent));
-    } else if (percent < kFiveRearm) {
-        m.fiveUpArmed = true;
-    }
-    if (m.fiveDownArmed && percent <= -kFivePercent) {
-        m.fiveDownArmed = false;
-        fire(kDownFivePercent, Format("跌幅%.2f%%", percent));
-    } else if (percent > -kFiveRearm) {
-        m.fiveDownArmed = true;
+    switch (m.five.Pass(percent)) {
+        case 1: fire(kUpFivePercent, Format("涨幅%.2f%%", percent)); break;
+        case -1: fire(kDownFivePercent, Format("跌幅%.2f%%", percent)); break;
+        default: break;
     }
 
     // Crossings of the average price and of the previous close.

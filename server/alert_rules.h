@@ -2,6 +2,7 @@
 // The alert rules: after each market step they compare every stock with what
 // they saw at the step before and report the kinds that fired.
 #include "market_simulator.h"
+#include "rule_thresholds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,7 @@ private:
         int low = 0;
         int averageSide = 0;  // +1 above the average price, -1 below, 0 not yet known
         int closeSide = 0;    // the same against the previous close
-        bool fiveUpArmed = true;
-        bool fiveDownArmed = true;
+        rules::FiveMarks five;
         bool nearUpArmed = true;
         bool nearDownArmed = true;
         std::vector<std::uint64_t> quietUntil;  // per rule slot: step before which it stays quiet

@@ -33,6 +33,36 @@ enum Slot {
     kSlotCount
 };
 
+// The ±5 % marks: each fires once on the way out and is armed again a point
+// back towards the previous close.
+struct FiveMarks {
+    bool upArmed = true;
+    bool downArmed = true;
+
+    // Armed for a price this far from the previous close.
+    void Arm(double percent) {
+        upArmed = percent < kFivePercent;
+        downArmed = percent > -kFivePercent;
+    }
+    // +1 when the price has just passed +5 %, -1 when it has passed -5 %.
+    int Pass(double percent) {
+        int passed = 0;
+        if (upArmed && percent >= kFivePercent) {
+            upArmed = false;
+            passed = 1;
+        } else if (percent < kFiveRearm) {
+            upArmed = true;
+        }
+        if (downArmed && percent <= -kFivePercent) {
+            downArmed = false;
+            passed = -1;
+        } else if (percent > -kFiveRearm) {
+            downArmed = true;
+        }
+        return passed;
+    }
+};
+
 inline std::string Format(const char* format, double value) {
     char text[48];
     std::snprintf(text, sizeof text, format, value);

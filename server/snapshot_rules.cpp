@@ -95,8 +95,7 @@ void SnapshotRules::StartDay(std::size_t stock, Memory& m, const Quote& quote, s
     const double percent = PercentOf(quote.last, quote.previousClose);
     m.averageSide = SideOf(quote.last, AveragePrice(quote), 0);
     m.closeSide = SideOf(quote.last, quote.previousClose, 0);
-    m.fiveUpArmed = percent < kFivePercent;
-    m.fiveDownArmed = percent > -kFivePercent;
+    m.five.Arm(percent);
     const double nearAt = m.limitPercent - kNearLimitRoom;
     m.nearUpArmed = percent < nearAt;
     m.nearDownArmed = percent > -nearAt;
@@ -232,17 +231,10 @@ void SnapshotRules::EvaluateStock(std::size_t stock, Memory& m, const Quote& q, 
     if (q.last < m.low && percent <= -kNewExtremePercent && Ready(m, kLow, now, kMinuteSeconds)) {
         fire(kDayLow, "新低" + PriceText(q.last));
     }
-    if (m.fiveUpArmed && percent >= kFivePercent) {
-        m.fiveUpArmed = false;
-        fire(kUpFivePercent, Format("涨幅%.2f%%", percent));
-    } else if (percent < kFiveRearm) {
-        m.fiveUpArmed = true;
-    }
-    if (m.fiveDownArmed && percent <= -kFivePercent) {
-        m.fiveDownArmed = false;
-        fire(kDownFivePercent, Format("跌幅%.2f%%", percent));
-    } else if (percent > -kFiveRearm) {
-        m.fiveDownArmed = true;
+    switch (m.five.Pass(percent)) {
+        case 1: fire(kUpFivePercent, Format("涨幅%.2f%%", percent)); break;
+        case -1: fire(kDownFivePercent, Format("跌幅%.2f%%", percent)); break;
+        default: break;
     }
 
     // Crossings of the average price and of the previous close.

@@ -81,8 +81,7 @@ private:
         int limitDown = 0;
         int averageSide = 0;  // +1 above the average price, -1 below, 0 not yet known
         int closeSide = 0;    // the same against the previous close
-        bool fiveUpArmed = true;
-        bool fiveDownArmed = true;
+        rules::FiveMarks five;
         bool nearUpArmed = true;
         bool nearDownArmed = true;
         // The ring of kept quotes: sequence numbers [first, end), cursors at
