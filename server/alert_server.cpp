@@ -65,7 +65,7 @@ AlertServer::AlertServer(const ServerOptions& options, const ServerLog& log,
                    ? std::make_unique<AlertEngine>(ListedStocks(), m_seed, options.rate)
                    : nullptr),
       m_chinaDay(ChinaDayNumber(m_clock())),
-      m_help(options.helpPage ? BuildHelpPage() : std::string()) {
+      m_help(options.helpPage ? BuildHelpPage(options.source) : std::string()) {
     connect(&m_listener, &QTcpServer::newConnection, this, &AlertServer::OnNewConnection);
     connect(&m_listener, &QTcpServer::acceptError, this, &AlertServer::OnAcceptError);
     m_resumeAccepting.setSingleShot(true);

@@ -82,16 +82,41 @@ constexpr const char* kClient = R"(<h2>交易时间</h2>
 
 }  // namespace
 
-std::string BuildHelpPage() {
+std::string BuildHelpPage(QuoteSourceKind source) {
     std::size_t kindCount = 0;
     for (const CatalogueHeading& heading : CatalogueHeadings()) kindCount += heading.kinds.size();
 
     std::string page = kHead;
-    page += "\n<h2>演示服务器</h2>\n<p>这是一个演示用的预警服务器，运行的是模拟行情：" +
-            std::to_string(ListedStocks().size()) +
-            " 只真实的 A 股代码，分布在沪A、深A(主板)、中小板和创业板。"
-            "价格从昨收价开始随机波动，不超过 ±10% 的涨跌停限制，"
-            "不时出现的异动会触发预警。行情和预警都是模拟的，并非真实的市场数据。</p>\n";
+    std::string client = kClient;
+    if (source == QuoteSourceKind::kSim) {
+        page += "\n<h2>演示服务器</h2>\n<p>这是一个演示用的预警服务器，运行的是模拟行情：" +
+                std::to_string(ListedStocks().size()) +
+                " 只真实的 A 股代码，分布在沪A、深A(主板)、中小板和创业板。"
+                "价格从昨收价开始随机波动，不超过 ±10% 的涨跌停限制，"
+                "不时出现的异动会触发预警。行情和预警都是模拟的，并非真实的市场数据。</p>\n";
+    } else {
+        // Not the demo: say where the quotes come from, and drop what only the
+        // simulated market does.
+        const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+            const std::size_t at = text.find(from);
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        };
+        replace(page, "Tolvane 演示帮助", "Tolvane 帮助");
+        replace(page, "Tolvane 演示帮助", "Tolvane 帮助");
+        replace(page,
+                "由演示预警服务器 <code>tolvane-server</code> "
+                "在本机（127.0.0.1）提供，无需联网即可打开。",
+                "由预警服务器 <code>tolvane-server</code> 提供。");
+        replace(client, "模拟行情不分时段，演示服务器随时都会推送预警。\n", "");
+        page += source == QuoteSourceKind::kLive
+                    ? "\n<h2>行情来源</"
+                      "h2>\n<p>预警来自实时行情：服务器在交易时间内每隔几秒读取全部 A 股"
+                      "（沪A、科创板、深A、中小板、创业板）的行情快照，按每只股票自己的涨跌停幅度"
+                      "（主板 10%，ST 5%，创业板和科创板 20%）检测异动。停牌的股票不会预警；"
+                      "行情源中断时服务器不会编造行情，恢复后继续。</p>\n"
+                    : "\n<h2>行情来源</h2>\n<p>预警来自回放的行情录制：服务器按录制时的节奏重新播放"
+                      "一段实时行情，预警与当时相同。</p>\n";
+    }
     page += "\n<h2>预警种类</h2>\n<p>共 " + std::to_string(kindCount) + " 种预警，分为 " +
             std::to_string(CatalogueHeadings().size()) + " 类，在“预警设置”中选择：</p>\n<table>\n";
     for (const CatalogueHeading& heading : CatalogueHeadings()) {
@@ -103,7 +128,7 @@ std::string BuildHelpPage() {
         page += "</td></tr>\n";
     }
     page += "</table>\n\n";
-    page += kClient;
+    page += client;
     return page;
 }
 

@@ -93,5 +93,24 @@ TEST(HelpPageTest, ExplainsTheDemoAndEveryButton) {
     }
 }
 
+TEST(HelpPageTest, OnRealQuotesThePageSaysWhereTheyComeFromAndNothingOfTheDemo) {
+    struct Case {
+        QuoteSourceKind source;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{QuoteSourceKind::kLive, "实时行情"}, Case{QuoteSourceKind::kReplay, "回放"}}) {
+        const std::string page = BuildHelpPage(c.source);
+        EXPECT_NE(page.find(c.says), std::string::npos) << c.says;
+        EXPECT_NE(page.find("<title>Tolvane 帮助</title>"), std::string::npos) << c.says;
+        for (const char* demo : {"演示", "模拟", "127.0.0.1"}) {
+            EXPECT_EQ(page.find(demo), std::string::npos) << c.says << ": " << demo;
+        }
+        for (const char* text : {"股票池", "预警设置", "过滤设置", "--trading on", "快速拉升"}) {
+            EXPECT_NE(page.find(text), std::string::npos) << c.says << ": " << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::test
