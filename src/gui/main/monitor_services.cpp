@@ -2,7 +2,7 @@
 
 #include "gui/bridge/market_windows.h"
 #include "gui/dialog/save_file_dialog.h"
-#include "gui/platform/sound_player.h"
+#include "gui/platform/default_sound.h"
 #include "gui/platform/url_opener.h"
 
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 namespace tolvane {
 
 void CompleteServices(MonitorServices& services) {
-    if (!services.sound) services.sound = std::make_shared<PluginSoundPlayer>();
+    if (!services.sound) services.sound = CreateDefaultSoundPlayer();
     if (!services.opener) services.opener = std::make_shared<DesktopUrlOpener>();
     if (!services.marketWindows) services.marketWindows = CreateMarketWindows();
     if (!services.webPages) services.webPages = LoadWebPage;

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Cross-builds Tolvane for Windows with Debian's mingw-w64 compilers, on a
+# Debian 12 machine, as root or with sudo (it installs its own packages):
+#
+#   1. Qt 6 (Core, Gui, Widgets, Network, Test) from Debian's own qt6-base
+#      source package, for x86_64-w64-mingw32; JsonCpp and libxlsxwriter from
+#      their Debian source packages; zlib from Debian's mingw package. These
+#      go to a cache folder outside the clone, keyed by their versions and
+#      flags, so only the first run builds them:
+#      ${XDG_CACHE_HOME:-~/.cache}/tolvane-windows;
+#   2. the client and the alert server for Windows (build-windows/).
+#
+#   bash scripts/windows-build.sh                 everything above
+#   bash scripts/windows-build.sh --deps-only     only step 1
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${TOLVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvane-windows}
+jobs=${TOLVANE_JOBS:-2}
+deps_only=false
+[ "${1:-}" = "--deps-only" ] && deps_only=true
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config dpkg-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  libz-mingw-w64-dev libwine-dev wine64 nsis zip
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Source packages: a deb-src entry of our own beside the machine's binary
+# sources, for the same archive and suites.
+ensure_deb_src() {
+  local list=/etc/apt/sources.list.d/tolvane-deb-src.sources
+  [ -f "$list" ] && return 0
+  local from=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$from" ]; then
+    sed 's/^Types:.*/Types: deb-src/' "$from" | $SUDO tee "$list" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $SUDO tee /etc/apt/sources.list.d/tolvane-deb-src.list >/dev/null
+  else
+    echo "windows-build: no apt sources to take a deb-src entry from" >&2
+    return 1
+  fi
+  $SUDO apt-get update -qq
+}
+
+# The source of a Debian package, unpacked in $cache/src (once).
+fetch_source() {
+  local package=$1
+  mkdir -p "$cache/src"
+  local dir
+  dir=$(find "$cache/src" -maxdepth 1 -type d -name "$package-*" | head -n1)
+  if [ -z "$dir" ]; then
+    ensure_deb_src
+    (cd "$cache/src" && apt-get source -qq "$package" >/dev/null 2>&1)
+    dir=$(find "$cache/src" -maxdepth 1 -type d -name "$package-*" | head -n1)
+  fi
+  [ -n "$dir" ] || { echo "windows-build: no source of $package" >&2; return 1; }
+  echo "$dir"
+}
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+# Qt: what is built, and with which flags, names its folder in the cache.
+QT_FLAGS=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+  -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+  -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_openssl=OFF
+  -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF
+  -DFEATURE_system_jpeg=OFF -DFEATURE_testlib=ON
+)
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_key=$(printf '%s\n' "$qt_version" "${QT_FLAGS[@]}" "$(sha256sum "$toolchain")" | sha256sum | cut -c1-12)
+qt_prefix=$cache/qt-${qt_version%%+*}-$qt_key
+
+build_qt() {
+  [ -f "$qt_prefix/.done" ] && return 0
+  local src
+  src=$(fetch_source qt6-base)
+  # Debian's tarball leaves out Qt's copy of the Wintab headers, which the
+  # Windows platform plugin includes; Wine's development package has them.
+  mkdir -p "$src/src/3rdparty/wintab"
+  for h in wintab.h pktdef.h; do
+    [ -f "$src/src/3rdparty/wintab/$h" ] || cp "/usr/include/wine/wine/windows/$h" "$src/src/3rdparty/wintab/$h"
+  done
+  local build=$cache/build-qt-$qt_key
+  rm -rf "$build" "$qt_prefix"
+  echo "windows-build: building Qt ${qt_version%%+*} for Windows (the first time only; about 40 minutes on two cores)"
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${QT_FLAGS[@]}" >"$cache/qt-configure.log" 2>&1 ||
+    { tail -40 "$cache/qt-configure.log"; return 1; }
+  cmake --build "$build" -j"$jobs" >"$cache/qt-build.log" 2>&1 || { tail -40 "$cache/qt-build.log"; return 1; }
+  cmake --install "$build" >"$cache/qt-install.log" 2>&1 || { tail -40 "$cache/qt-install.log"; return 1; }
+  rm -rf "$build"
+  touch "$qt_prefix/.done"
+}
+
+build_qt
+echo "windows-build: Qt for Windows in $qt_prefix"
+
+
+# JsonCpp and libxlsxwriter from their Debian sources; zlib is Debian's
+# mingw package. Installed together in one prefix with pkg-config files.
+deps_key=$(printf '%s\n' "$(dpkg-query -W -f='${Version}' libjsoncpp-dev libxlsxwriter-dev libz-mingw-w64-dev)" \
+  "$(sha256sum "$toolchain")" | sha256sum | cut -c1-12)
+deps_prefix=$cache/deps-$deps_key
+
+build_deps() {
+  [ -f "$deps_prefix/.done" ] && return 0
+  rm -rf "$deps_prefix"
+  local src build
+  src=$(fetch_source libjsoncpp)
+  build=$cache/build-jsoncpp
+  rm -rf "$build"
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps_prefix" \
+    -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF -DBUILD_OBJECT_LIBS=OFF \
+    -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
+    -DJSONCPP_WITH_PKGCONFIG_SUPPORT=ON >"$cache/deps.log" 2>&1
+  cmake --build "$build" -j"$jobs" >>"$cache/deps.log" 2>&1
+  cmake --install "$build" >>"$cache/deps.log" 2>&1
+  rm -rf "$build"
+
+  src=$(fetch_source libxlsxwriter)
+  build=$cache/build-xlsxwriter
+  rm -rf "$build"
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps_prefix" \
+    -DBUILD_SHARED_LIBS=ON -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+    >>"$cache/deps.log" 2>&1
+  cmake --build "$build" -j"$jobs" >>"$cache/deps.log" 2>&1
+  cmake --install "$build" >>"$cache/deps.log" 2>&1
+  rm -rf "$build"
+  touch "$deps_prefix/.done"
+}
+
+build_deps || { tail -30 "$cache/deps.log"; exit 1; }
+echo "windows-build: JsonCpp and libxlsxwriter for Windows in $deps_prefix"
+$deps_only && exit 0
