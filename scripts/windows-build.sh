@@ -153,3 +153,33 @@ build_deps() {
 build_deps || { tail -30 "$cache/deps.log"; exit 1; }
 echo "windows-build: JsonCpp and libxlsxwriter for Windows in $deps_prefix"
 $deps_only && exit 0
+
+# The client and the alert server.
+build=${TOLVANE_WINDOWS_BUILD_DIR:-$root/build-windows}
+export PKG_CONFIG_LIBDIR=$deps_prefix/lib/pkgconfig
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_PREFIX_PATH="$qt_prefix;$deps_prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
+  -DTOLVANE_BUILD_WEBVIEW=OFF >"$build.configure.log" 2>&1 || { tail -40 "$build.configure.log"; exit 1; }
+cmake --build "$build" -j"$jobs"
+
+# What users get: the programs with every DLL they load beside them.
+version=$(sed -n 's/^project(Tolvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+stage=$build/stage/Tolvane
+rm -rf "$build/stage"
+cmake --install "$build" --prefix "$stage" >/dev/null
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network; do cp "$qt_prefix/bin/$dll.dll" "$stage/"; done
+mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
+[ -f "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" ] &&
+  cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/plugins/styles/"
+cp "$deps_prefix"/bin/*.dll "$stage/"
+cp /usr/x86_64-w64-mingw32/lib/zlib1.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" "$stage/"
+# Qt's own texts (buttons of message boxes, file dialogs) in Chinese.
+cp /usr/share/qt6/translations/qt_zh_CN.qm /usr/share/qt6/translations/qtbase_zh_CN.qm \
+  "$stage/translations/"
+printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' >"$stage/qt.conf"
+echo "windows-build: the programs in $stage"

@@ -1,9 +1,9 @@
 #include "quote_answer.h"
 
+#include "gb18030_text.h"
 #include "stock_code.h"
 
 #include <QChar>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <climits>
@@ -178,8 +178,6 @@ std::size_t WholeCharactersLength(std::string_view bytes) {
 // Names from GBK to UTF-8, with one decoder for all the rows of an answer.
 class NameReader {
 public:
-    NameReader() : m_decoder("GB18030") {}
-
     std::string Read(std::string_view bytes) {
         std::string name;
         const bool ascii = std::all_of(bytes.begin(), bytes.end(),
@@ -191,11 +189,10 @@ public:
             return name;
         }
         const std::size_t whole = WholeCharactersLength(bytes);
-        m_buffer.resize(static_cast<std::size_t>(m_decoder.requiredSpace(whole)) + 1);
-        QChar* end = m_decoder.appendToBuffer(m_buffer.data(), QByteArrayView(bytes.data(), whole));
-        m_decoder.resetState();
-        if (whole < bytes.size()) *end++ = QChar::ReplacementCharacter;
-        name.reserve(3 * static_cast<std::size_t>(end - m_buffer.data()));
+        DecodeGb18030(bytes.substr(0, whole), m_buffer);
+        if (whole < bytes.size()) m_buffer.push_back(QChar::ReplacementCharacter);
+        name.reserve(3 * m_buffer.size());
+        const QChar* end = m_buffer.data() + m_buffer.size();
         for (const QChar* p = m_buffer.data(); p != end; ++p) {
             char32_t c = p->unicode();
             if (p->isHighSurrogate() && p + 1 != end && p[1].isLowSurrogate()) {
@@ -210,7 +207,6 @@ public:
     }
 
 private:
-    QStringDecoder m_decoder;
     std::vector<QChar> m_buffer;
 };
 
