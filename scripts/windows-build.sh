@@ -25,7 +25,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  libz-mingw-w64-dev libwine-dev wine64 nsis zip
+  libz-mingw-w64-dev wine64 nsis zip
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
 )
 missing=()
@@ -83,21 +83,18 @@ QT_FLAGS=(
   -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF
   -DFEATURE_system_jpeg=OFF -DFEATURE_testlib=ON
+  # Debian's tarball leaves out Qt's copy of the Wintab headers, which the
+  # Windows plugin's tablet support needs; the client has no use for tablets.
+  -DFEATURE_tabletevent=OFF
 )
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-qt_key=$(printf '%s\n' "$qt_version" "${QT_FLAGS[@]}" "$(sha256sum "$toolchain")" | sha256sum | cut -c1-12)
+qt_key=$(printf '%s\n' "$qt_version" "${QT_FLAGS[@]}" "$(sha256sum <"$toolchain")" | sha256sum | cut -c1-12)
 qt_prefix=$cache/qt-${qt_version%%+*}-$qt_key
 
 build_qt() {
   [ -f "$qt_prefix/.done" ] && return 0
   local src
   src=$(fetch_source qt6-base)
-  # Debian's tarball leaves out Qt's copy of the Wintab headers, which the
-  # Windows platform plugin includes; Wine's development package has them.
-  mkdir -p "$src/src/3rdparty/wintab"
-  for h in wintab.h pktdef.h; do
-    [ -f "$src/src/3rdparty/wintab/$h" ] || cp "/usr/include/wine/wine/windows/$h" "$src/src/3rdparty/wintab/$h"
-  done
   local build=$cache/build-qt-$qt_key
   rm -rf "$build" "$qt_prefix"
   echo "windows-build: building Qt ${qt_version%%+*} for Windows (the first time only; about 40 minutes on two cores)"
@@ -118,7 +115,7 @@ echo "windows-build: Qt for Windows in $qt_prefix"
 # JsonCpp and libxlsxwriter from their Debian sources; zlib is Debian's
 # mingw package. Installed together in one prefix with pkg-config files.
 deps_key=$(printf '%s\n' "$(dpkg-query -W -f='${Version}' libjsoncpp-dev libxlsxwriter-dev libz-mingw-w64-dev)" \
-  "$(sha256sum "$toolchain")" | sha256sum | cut -c1-12)
+  "$(sha256sum <"$toolchain")" | sha256sum | cut -c1-12)
 deps_prefix=$cache/deps-$deps_key
 
 build_deps() {
@@ -169,17 +166,31 @@ version=$(sed -n 's/^project(Tolvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLis
 stage=$build/stage/Tolvane
 rm -rf "$build/stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
-for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network; do cp "$qt_prefix/bin/$dll.dll" "$stage/"; done
-mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
-cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
-[ -f "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" ] &&
-  cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/plugins/styles/"
-cp "$deps_prefix"/bin/*.dll "$stage/"
-cp /usr/x86_64-w64-mingw32/lib/zlib1.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+bin=$stage/bin
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network; do cp "$qt_prefix/bin/$dll.dll" "$bin/"; done
+mkdir -p "$bin/plugins/platforms" "$bin/plugins/styles" "$bin/translations"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$bin/plugins/platforms/"
+if [ -f "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" ]; then
+  cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$bin/plugins/styles/"
+fi
+cp "$deps_prefix"/bin/*.dll "$bin/"
+cp /usr/x86_64-w64-mingw32/lib/zlib1.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$bin/"
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" "$stage/"
+cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" "$bin/"
 # Qt's own texts (buttons of message boxes, file dialogs) in Chinese.
 cp /usr/share/qt6/translations/qt_zh_CN.qm /usr/share/qt6/translations/qtbase_zh_CN.qm \
-  "$stage/translations/"
-printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' >"$stage/qt.conf"
+  "$bin/translations/"
+printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' >"$bin/qt.conf"
 echo "windows-build: the programs in $stage"
+
+# The portable .zip and the installer.
+out=$build/package
+mkdir -p "$out"
+zip_file=$out/tolvane-$version-windows-x64.zip
+setup_file=$out/tolvane-$version-windows-x64-setup.exe
+rm -f "$zip_file" "$setup_file"
+(cd "$build/stage" && zip -qr "$zip_file" Tolvane)
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" \
+  "$root/packaging/windows/tolvane.nsi" >"$build.nsis.log" 2>&1 || { cat "$build.nsis.log"; exit 1; }
+echo "windows-build: $(du -h "$zip_file" | cut -f1) $zip_file"
+echo "windows-build: $(du -h "$setup_file" | cut -f1) $setup_file"
