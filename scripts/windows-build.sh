@@ -88,13 +88,18 @@ QT_FLAGS=(
   -DFEATURE_tabletevent=OFF
 )
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-qt_key=$(printf '%s\n' "$qt_version" "${QT_FLAGS[@]}" "$(sha256sum <"$toolchain")" | sha256sum | cut -c1-12)
+qt_key=$(printf '%s\n' "$qt_version" "${QT_FLAGS[@]}" "$(sha256sum <"$toolchain")" opengl-guard |
+  sha256sum | cut -c1-12)
 qt_prefix=$cache/qt-${qt_version%%+*}-$qt_key
 
 build_qt() {
   [ -f "$qt_prefix/.done" ] && return 0
   local src
   src=$(fetch_source qt6-base)
+  # Qt 6.4's Windows plugin asks for dynamic OpenGL without asking for
+  # OpenGL, which this build leaves out.
+  sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+    "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
   local build=$cache/build-qt-$qt_key
   rm -rf "$build" "$qt_prefix"
   echo "windows-build: building Qt ${qt_version%%+*} for Windows (the first time only; about 40 minutes on two cores)"
