@@ -36,3 +36,8 @@ fi
 if ! locale -a 2>/dev/null | grep -qix 'en_US\.iso88591'; then
   $SUDO localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
 fi
+# The Windows client under Wine takes its code page (936, GBK) from a
+# Chinese locale, as on a Chinese Windows: make it when missing.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf8'; then
+  $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi

@@ -163,7 +163,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_PREFIX_PATH="$qt_prefix;$deps_prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
-  -DTOLVANE_BUILD_WEBVIEW=OFF >"$build.configure.log" 2>&1 || { tail -40 "$build.configure.log"; exit 1; }
+  -DTOLVANE_BUILD_WEBVIEW=OFF >"$cache/tolvane-configure.log" 2>&1 || { tail -40 "$cache/tolvane-configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs"
 
 # What users get: the programs with every DLL they load beside them.
@@ -196,6 +196,6 @@ setup_file=$out/tolvane-$version-windows-x64-setup.exe
 rm -f "$zip_file" "$setup_file"
 (cd "$build/stage" && zip -qr "$zip_file" Tolvane)
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" \
-  "$root/packaging/windows/tolvane.nsi" >"$build.nsis.log" 2>&1 || { cat "$build.nsis.log"; exit 1; }
+  "$root/packaging/windows/tolvane.nsi" >"$cache/nsis.log" 2>&1 || { cat "$cache/nsis.log"; exit 1; }
 echo "windows-build: $(du -h "$zip_file" | cut -f1) $zip_file"
 echo "windows-build: $(du -h "$setup_file" | cut -f1) $setup_file"
