@@ -162,8 +162,10 @@ std::string WriteCompactJson(const Json::Value& value) {
 }
 
 bool ParseJson(const char* begin, const char* end, Json::Value& out) {
-    // One reader per thread: the worker thread and the UI thread both parse.
-    thread_local std::unique_ptr<Json::CharReader> reader(ReaderBuilder().newCharReader());
+    // A reader per call: a thread_local one would be destroyed at the worker
+    // thread's end, which the Windows runtime (mingw-w64's emulated TLS) does
+    // after freeing its storage.
+    const std::unique_ptr<Json::CharReader> reader(ReaderBuilder().newCharReader());
     out = Json::Value();
     std::string fixed;
     if (ReplaceLoneSurrogates(begin, end, fixed)) {
