@@ -8,16 +8,23 @@
 #      go to a cache folder outside the clone, keyed by their versions and
 #      flags, so only the first run builds them:
 #      ${XDG_CACHE_HOME:-~/.cache}/tolvane-windows;
-#   2. the client and the alert server for Windows (build-windows/).
+#   2. the client and the alert server for Windows (build-windows/), their
+#      folder (build-windows/stage/Tolvane), a portable .zip and an installer
+#      (build-windows/package/);
+#   3. the tests of the Windows client under Wine (label windows), driven by
+#      the Linux build's test program and alert server (build/).
 #
 #   bash scripts/windows-build.sh                 everything above
 #   bash scripts/windows-build.sh --deps-only     only step 1
+#   bash scripts/windows-build.sh --no-tests      steps 1 and 2
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TOLVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvane-windows}
 jobs=${TOLVANE_JOBS:-2}
 deps_only=false
+run_tests=true
 [ "${1:-}" = "--deps-only" ] && deps_only=true
+[ "${1:-}" = "--no-tests" ] && run_tests=false
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -199,3 +206,12 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" \
   "$root/packaging/windows/tolvane.nsi" >"$cache/nsis.log" 2>&1 || { cat "$cache/nsis.log"; exit 1; }
 echo "windows-build: $(du -h "$zip_file" | cut -f1) $zip_file"
 echo "windows-build: $(du -h "$setup_file" | cut -f1) $setup_file"
+
+$run_tests || exit 0
+# The tests: the Linux build (its packages, its test program and server).
+bash "$root/scripts/install-deps.sh"
+linux_build=${TOLVANE_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOLVANE_WINDOWS_STAGE="$stage" >/dev/null
+cmake --build "$linux_build" -j"$jobs" --target test_windows tolvane-server
+(cd "$linux_build" && ctest -L windows --output-on-failure)

@@ -2,7 +2,8 @@
 ; rights), into the user's programs folder, with a Start-menu entry and an
 ; uninstaller. The user's own files (%APPDATA%\qorv) are never touched.
 ; makensis -DVERSION=2.17 -DSTAGE=<folder with bin\ and share\> -DOUTFILE=<setup.exe>
-Unicode true
+; A 64-bit installer: the programs are 64-bit, and so is a Wine with no 32-bit part.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
