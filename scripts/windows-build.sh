@@ -163,6 +163,19 @@ build_deps || { tail -30 "$cache/deps.log"; exit 1; }
 echo "windows-build: JsonCpp and libxlsxwriter for Windows in $deps_prefix"
 $deps_only && exit 0
 
+# The program's icon, drawn by its own icon code in a build for this machine
+# (the one the tests use too), in the sizes Windows shows.
+bash "$root/scripts/install-deps.sh"
+linux_build=${TOLVANE_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$linux_build" -j"$jobs" --target tolvane_icon_files >/dev/null
+icons=$linux_build/packaging/icons
+mkdir -p "$cache/icon"
+icon=$cache/icon/tolvane.ico
+convert "$icons/16x16/apps/tolvane.png" "$icons/24x24/apps/tolvane.png" \
+  "$icons/32x32/apps/tolvane.png" "$icons/48x48/apps/tolvane.png" \
+  "$icons/64x64/apps/tolvane.png" "$icons/256x256/apps/tolvane.png" "$icon"
+
 # The client and the alert server.
 build=${TOLVANE_WINDOWS_BUILD_DIR:-$root/build-windows}
 export PKG_CONFIG_LIBDIR=$deps_prefix/lib/pkgconfig
@@ -170,7 +183,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_PREFIX_PATH="$qt_prefix;$deps_prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
-  -DTOLVANE_BUILD_WEBVIEW=OFF >"$cache/tolvane-configure.log" 2>&1 || { tail -40 "$cache/tolvane-configure.log"; exit 1; }
+  -DTOLVANE_BUILD_WEBVIEW=OFF -DTOLVANE_WINDOWS_ICON="$icon" >"$cache/tolvane-configure.log" 2>&1 || { tail -40 "$cache/tolvane-configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs"
 
 # What users get: the programs with every DLL they load beside them.
@@ -202,15 +215,13 @@ zip_file=$out/tolvane-$version-windows-x64.zip
 setup_file=$out/tolvane-$version-windows-x64-setup.exe
 rm -f "$zip_file" "$setup_file"
 (cd "$build/stage" && zip -qr "$zip_file" Tolvane)
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" \
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" -DICON="$icon" \
   "$root/packaging/windows/tolvane.nsi" >"$cache/nsis.log" 2>&1 || { cat "$cache/nsis.log"; exit 1; }
 echo "windows-build: $(du -h "$zip_file" | cut -f1) $zip_file"
 echo "windows-build: $(du -h "$setup_file" | cut -f1) $setup_file"
 
 $run_tests || exit 0
-# The tests: the Linux build (its packages, its test program and server).
-bash "$root/scripts/install-deps.sh"
-linux_build=${TOLVANE_BUILD_DIR:-$root/build}
+# The tests: the Linux build's test program and alert server.
 cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOLVANE_WINDOWS_STAGE="$stage" >/dev/null
 cmake --build "$linux_build" -j"$jobs" --target test_windows tolvane-server

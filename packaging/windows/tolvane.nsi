@@ -1,10 +1,12 @@
 ; The Windows installer: installs for the user who runs it (no administrator
 ; rights), into the user's programs folder, with a Start-menu entry and an
 ; uninstaller. The user's own files (%APPDATA%\qorv) are never touched.
-; makensis -DVERSION=2.17 -DSTAGE=<folder with bin\ and share\> -DOUTFILE=<setup.exe>
+; makensis -DVERSION=2.17 -DSTAGE=<folder with bin\ and share\> -DOUTFILE=<setup.exe> -DICON=<.ico>
 ; A 64-bit installer: the programs are 64-bit, and so is a Wine with no 32-bit part.
 Target amd64-unicode
 SetCompressor /SOLID lzma
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !include "MUI2.nsh"
 
 Name "Tolvane"
