@@ -98,11 +98,12 @@ std::string BuildHelpPage(QuoteSourceKind source) {
         // Not the demo: say where the quotes come from, and drop what only the
         // simulated market does.
         const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
-            const std::size_t at = text.find(from);
-            if (at != std::string::npos) text.replace(at, from.size(), to);
+            for (std::size_t at = text.find(from); at != std::string::npos;
+                 at = text.find(from, at + to.size())) {
+                text.replace(at, from.size(), to);
+            }
         };
-        replace(page, "Tolvane 演示帮助", "Tolvane 帮助");
-        replace(page, "Tolvane 演示帮助", "Tolvane 帮助");
+        replace(page, "Tolvane 演示帮助", "Tolvane 帮助");  // the title and the heading
         replace(page,
                 "由演示预警服务器 <code>tolvane-server</code> "
                 "在本机（127.0.0.1）提供，无需联网即可打开。",
